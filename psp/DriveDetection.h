@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+/// 1 when the drive (0 = A .. 25 = Z) is a PSP memory stick: removable, not a floppy, ready, and
+/// carrying at least one of the PSP's folders. 0 otherwise, also for an index outside 0-25.
+int IsPspDrive(int driveIndex);
+
+/// Score of one drive as the start folder search computes it, and whether the drive takes part in
+/// the comparison at all (floppy and CD drives, and drives with an insane geometry, do not).
+struct DriveScore {
+    int score = 0;
+    bool compared = false;
+    int markers = 0; ///< marker folders found
+};
+DriveScore ScoreDrive(int driveIndex);
+
+/// The root ("X:\") of the drive that looks most like a PSP memory stick; "C:\" when none does.
+std::string FindStartFolder();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Small path helpers shared by the PSP support and the file transfer code. Paths are location strings
+// in the ANSI code page; every byte-wise scan steps over double-byte characters whole.
+
+/// Drive state of a path: 0 not a drive path or letter not in use, 2 longer than "X:" and ready,
+/// 3 exactly "X:" and ready, 4 in use but not ready.
+int GetDriveState(std::string_view path);
+
+/// What a path names: 0 nothing (or not a drive path), 1 a file, 2 a folder (or a bare ready "X:"),
+/// 4 the drive is not ready.
+int GetPathKind(std::string_view path);
+
+/// Offset of the first byte after the last backslash, 0 when there is none.
+int FindLastSeparator(std::string_view path);
+
+/// Compares `count` leading bytes ignoring the case of ASCII letters; double-byte characters (as seen
+/// in `a`) compare exactly. 0 when equal, else a signed difference.
+int CompareNoCaseDbcs(std::string_view a, std::string_view b, int count);
+
+/// 1 when the name ends in ".mp4" in any case, else 0.
+int HasMp4Extension(std::string_view name);
+
+/// 1 when the path is exactly a drive root such as "C:\", else 0.
+int IsDriveRoot(std::string_view path);

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages KOLVA needs when any is missing; quick when all are there.
+# Works as root and for a user with sudo.
+set -euo pipefail
+
+KOLVA_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+    libgtest-dev libgmock-dev fonts-ipafont-gothic)
+if [ "${1:-}" = "--test" ]; then
+    KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb)
+fi
+
+missing=()
+for package in "${KOLVA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        as_root=(sudo)
+    fi
+    "${as_root[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fakes {
+
+/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    /// Creates a folder (and its parents) below the temporary folder; returns its full path.
+    std::filesystem::path MakeDir(std::string_view relative) const;
+    /// Writes a file below the temporary folder, creating its folder; returns its full path.
+    std::filesystem::path WriteFile(std::string_view relative, std::string_view bytes) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace fakes
