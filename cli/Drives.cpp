@@ -1,0 +1,9 @@
+#include <cstdio>
+
+#include "cli/Commands.h"
+
+// Placeholder until the drive listing lands.
+int RunDrives(const std::vector<std::string>&) {
+    std::fprintf(stderr, "kolva-cli: drives is not built yet\n");
+    return 2;
+}

@@ -1,0 +1,9 @@
+#include <cstdio>
+
+#include "cli/Commands.h"
+
+// Placeholder until the folder listing lands.
+int RunLs(const std::vector<std::string>&) {
+    std::fprintf(stderr, "kolva-cli: ls is not built yet\n");
+    return 2;
+}
