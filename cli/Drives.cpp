@@ -1,6 +1,6 @@
-#include <cstdio>
-
 #include "cli/Commands.h"
+
+#include <cstdio>
 
 // Placeholder until the drive listing lands.
 int RunDrives(const std::vector<std::string>&) {

@@ -1,6 +1,6 @@
-#include <cstdio>
-
 #include "cli/Commands.h"
+
+#include <cstdio>
 
 // Placeholder until the folder listing lands.
 int RunLs(const std::vector<std::string>&) {

@@ -1,6 +1,6 @@
-#include <cstdio>
-
 #include "cli/Commands.h"
+
+#include <cstdio>
 
 // Placeholders until the title reader and the video naming land.
 int RunTitle(const std::vector<std::string>&) {

@@ -1,11 +1,11 @@
 // kolva-cli: the browser's core on the command line, for scripts and for checking a stick by hand.
+#include "cli/Commands.h"
+#include "platform/CodePage.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "cli/Commands.h"
-#include "platform/CodePage.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/ByteSource.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/ByteSource.h"
 
 // The file operations the PSP code needs, on location strings.
 namespace platform {

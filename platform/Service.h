@@ -7,9 +7,7 @@ namespace platform {
 // Each platform service is an abstract class with one process-wide instance. The real (Linux)
 // instance is made on first use by ServiceDefault<I>::Make(), defined beside the implementation;
 // a test installs a fake for its own duration with ScopedService.
-template <class I> struct ServiceDefault {
-    static I& Instance();
-};
+template <class I> struct ServiceDefault { static I& Instance(); };
 
 namespace detail {
 template <class I> I*& OverrideSlot() {
@@ -26,7 +24,8 @@ template <class I> I& GetService() {
 /// Installs a replacement service until the guard goes out of scope.
 template <class I> class ScopedService {
 public:
-    explicit ScopedService(I& replacement) : m_previous(std::exchange(detail::OverrideSlot<I>(), &replacement)) {}
+    explicit ScopedService(I& replacement)
+        : m_previous(std::exchange(detail::OverrideSlot<I>(), &replacement)) {}
     ~ScopedService() { detail::OverrideSlot<I>() = m_previous; }
     ScopedService(const ScopedService&) = delete;
     ScopedService& operator=(const ScopedService&) = delete;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/Service.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/Service.h"
 
 // Drive letters over Linux mounts: C: is "/", removable and other user-visible volumes take D: on,
 // simulated drives come from KOLVA_DRIVES.
@@ -23,12 +23,12 @@ enum : unsigned {
 
 /// What the volume table knows of one drive letter.
 struct VolumeEntry {
-    char letter = 0;                   ///< 'A'..'Z'
+    char letter = 0;                    ///< 'A'..'Z'
     unsigned driveType = DRIVE_UNKNOWN; ///< DRIVE_*
-    bool floppy = false;               ///< a floppy drive (removable, floppy type name)
-    bool hasMedium = true;             ///< false for an empty card-reader slot
-    std::string hostFolder;            ///< the mount folder on the host (UTF-8), empty without medium
-    std::string label;                 ///< volume label (UTF-8), may be empty
+    bool floppy = false;                ///< a floppy drive (removable, floppy type name)
+    bool hasMedium = true;              ///< false for an empty card-reader slot
+    std::string hostFolder;             ///< the mount folder on the host (UTF-8), empty without medium
+    std::string label;                  ///< volume label (UTF-8), may be empty
 };
 
 /// Free-space answer of a ready medium.
@@ -51,7 +51,9 @@ public:
     virtual std::optional<DiskGeometry> GetDiskFreeSpace(int index) = 0;
 };
 
-inline IVolumeService& Volumes() { return GetService<IVolumeService>(); }
+inline IVolumeService& Volumes() {
+    return GetService<IVolumeService>();
+}
 using ScopedVolumeService = ScopedService<IVolumeService>;
 
 /// Letter index of a drive path ("e:\x" -> 4), -1 when it does not begin with a letter and a colon.

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/Volumes.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "platform/Volumes.h"
 
 namespace fakes {
 
