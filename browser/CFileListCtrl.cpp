@@ -1,0 +1,121 @@
+#include "browser/CFileListCtrl.h"
+
+#include "browser/ShellNames.h"
+#include "platform/CodePage.h"
+#include "platform/qt/SystemImageList.h"
+
+#include <utility>
+
+CFileListCtrl::CFileListCtrl(QWidget* parent) : QListView(parent) {
+    m_malloc = platform::SHGetMalloc();
+    platform::SHGetDesktopFolder(&m_desktopFolder);
+    m_specialFolderTable = MakeSpecialFolderTable(m_malloc);
+    m_specialFolders = m_specialFolderTable.data();
+    platform::InstallIconIndexService(&platform::SystemImageList::Instance());
+
+    // Large icons, kept in the model's order; the view never changes.
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setWrapping(true);
+    setWordWrap(true);
+    setIconSize(QSize(32, 32));
+    setGridSize(QSize(76, 72));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setFrameShape(QFrame::StyledPanel);
+    m_model = new FileListModel(this);
+    setModel(m_model);
+}
+
+CFileListCtrl::~CFileListCtrl() {
+    // Records go before the allocator they free into is let go.
+    m_model->Clear();
+    m_largeImages = nullptr;
+    m_smallImages = nullptr;
+    ClearHistory(&m_backStack);
+    ClearHistory(&m_forwardStack);
+    FreeSpecialFolderTable(m_malloc, m_specialFolderTable);
+    m_malloc->Free(m_currentIdList);
+    m_currentIdList = nullptr;
+    m_desktopFolder.reset();
+}
+
+int CFileListCtrl::NavigateTo(std::string location) {
+    (void)location;
+    return -1;
+}
+
+std::string CFileListCtrl::GetCurrentPath() const {
+    return m_currentPath;
+}
+
+void CFileListCtrl::SetCurrentIdList(LPITEMIDLIST idList) {
+    if (m_currentIdList != nullptr) {
+        m_malloc->Free(m_currentIdList);
+    }
+    m_currentIdList = idList;
+}
+
+LPITEMIDLIST CFileListCtrl::FindLastId(LPCITEMIDLIST list) const {
+    return ::FindLastId(list);
+}
+
+unsigned CFileListCtrl::GetIdListSize(LPCITEMIDLIST list) const {
+    return ::GetIdListSize(list);
+}
+
+LPITEMIDLIST CFileListCtrl::CopyIdList(LPCITEMIDLIST list) const {
+    return ::CopyIdList(m_malloc, list);
+}
+
+int CFileListCtrl::CompareIdLists(LPCITEMIDLIST a, LPCITEMIDLIST b) const {
+    return ::CompareIdLists(a, b);
+}
+
+LPITEMIDLIST CFileListCtrl::ConcatIdLists(LPCITEMIDLIST parent, LPCITEMIDLIST child) const {
+    return ::ConcatIdLists(m_malloc, parent, child);
+}
+
+LPITEMIDLIST CFileListCtrl::ParseLocation(std::string location) const {
+    return ::ParseLocation(m_desktopFolder.get(), std::move(location));
+}
+
+std::string CFileListCtrl::GetLocationName(LPCITEMIDLIST list) const {
+    return ::GetLocationName(m_specialFolders, list);
+}
+
+std::string CFileListCtrl::GetChildPath(LPCITEMIDLIST child, platform::STRRET& name) const {
+    return ::GetChildPath(m_malloc, child, name);
+}
+
+void CFileListCtrl::PushHistory(HistoryNode** stack, std::string path) {
+    ::PushHistory(stack, std::move(path));
+}
+
+std::string CFileListCtrl::PopHistory(HistoryNode** stack) {
+    return ::PopHistory(stack);
+}
+
+void CFileListCtrl::ClearHistory(HistoryNode** stack) {
+    ::ClearHistory(stack);
+}
+
+const ListItemData* CFileListCtrl::ItemData(int row) const {
+    const ListRow* found = m_model->Row(row);
+    return found != nullptr ? &found->data : nullptr;
+}
+
+QString LocationToQString(const std::string& location) {
+    const std::optional<std::u16string> wide = platform::AnsiToWide(location);
+    return wide ? QString::fromStdU16String(*wide) : QString();
+}
+
+std::optional<std::string> LocationFromQString(const QString& text) {
+    const std::u16string wide = text.toStdU16String();
+    std::string ansi = platform::WideToAnsi(wide);
+    if (platform::AnsiToWide(ansi) != wide) {
+        return std::nullopt;
+    }
+    return ansi;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "browser/FileListModel.h"
+#include "browser/History.h"
+#include "browser/IdLists.h"
+#include "browser/SpecialFolders.h"
+#include "platform/shell/ShellFolder.h"
+
+#include <QListView>
+#include <QString>
+#include <memory>
+#include <string>
+
+namespace platform {
+class SystemImageList;
+}
+
+/// The list of the current location in large-icon view, and the owner of all browsing state: the
+/// location as a string and as an identifier list, the shell allocator and desktop folder, the special
+/// folder lists and the Back and Forward stacks.
+///
+/// The list does not know the main window. After every successful navigation it emits Navigated with
+/// the canonical location string; the window connects that to its address box and its button update.
+class CFileListCtrl : public QListView {
+    Q_OBJECT
+
+public:
+    explicit CFileListCtrl(QWidget* parent = nullptr);
+    ~CFileListCtrl() override;
+    CFileListCtrl(const CFileListCtrl&) = delete;
+    CFileListCtrl& operator=(const CFileListCtrl&) = delete;
+
+    /// Lists a location (a path, a parsing string, a special folder name; empty for the current one).
+    /// 0 on success; -1 when it cannot be resolved, bound or enumerated, and then nothing changes.
+    int NavigateTo(std::string location);
+    /// The current location string; empty before the first navigation or for a location with no name.
+    std::string GetCurrentPath() const;
+    /// Stores the current location's list (ownership passes in), freeing the previous one.
+    void SetCurrentIdList(LPITEMIDLIST idList);
+
+    // Identifier list helpers over this control's allocator, desktop folder and special folders.
+    LPITEMIDLIST FindLastId(LPCITEMIDLIST list) const;
+    unsigned GetIdListSize(LPCITEMIDLIST list) const;
+    LPITEMIDLIST CopyIdList(LPCITEMIDLIST list) const;
+    int CompareIdLists(LPCITEMIDLIST a, LPCITEMIDLIST b) const;
+    LPITEMIDLIST ConcatIdLists(LPCITEMIDLIST parent, LPCITEMIDLIST child) const;
+    LPITEMIDLIST ParseLocation(std::string location) const;
+    std::string GetLocationName(LPCITEMIDLIST list) const;
+    std::string GetChildPath(LPCITEMIDLIST child, platform::STRRET& name) const;
+
+    // Back and Forward stacks; callers pass &m_backStack or &m_forwardStack.
+    void PushHistory(HistoryNode** stack, std::string path);
+    std::string PopHistory(HistoryNode** stack);
+    void ClearHistory(HistoryNode** stack);
+
+    /// The rows shown, in list order.
+    FileListModel* Model() const { return m_model; }
+    /// The record of the item at a row; nullptr outside the list.
+    const ListItemData* ItemData(int row) const;
+
+signals:
+    /// A navigation succeeded; `location` is the canonical location string (may be empty).
+    void Navigated(const QString& location);
+
+public:
+    // m_dropTarget is owned by the drop support and set up there.
+    platform::SystemImageList* m_largeImages = nullptr;
+    platform::SystemImageList* m_smallImages = nullptr;
+    std::string m_currentPath;
+    LPITEMIDLIST m_currentIdList = nullptr;
+    IMalloc* m_malloc = nullptr;
+    std::unique_ptr<platform::IShellFolder> m_desktopFolder;
+    HistoryNode* m_backStack = nullptr;
+    HistoryNode* m_forwardStack = nullptr;
+    SpecialFolderEntry* m_specialFolders = nullptr;
+
+private:
+    SpecialFolderTable m_specialFolderTable;
+    FileListModel* m_model = nullptr;
+};
+
+/// The location string as the user sees it (UTF-16).
+QString LocationToQString(const std::string& location);
+/// Text from the user as a location string; nullopt when the code page cannot hold it.
+std::optional<std::string> LocationFromQString(const QString& text);

@@ -1,0 +1,61 @@
+#include "browser/FileListModel.h"
+
+#include "platform/CodePage.h"
+#include "platform/qt/SystemImageList.h"
+
+#include <utility>
+
+FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+    const ListRow* row = Row(index.row());
+    if (row == nullptr || index.column() != 0) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole: {
+        // The texts were made from representable names, so the conversion cannot fail in practice.
+        const std::optional<std::u16string> wide = platform::AnsiToWide(row->text);
+        return wide ? QString::fromStdU16String(*wide) : QString::fromLatin1(row->text);
+    }
+    case Qt::DecorationRole:
+        return m_images != nullptr ? QVariant(m_images->Icon(row->image)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::ItemIsDropEnabled;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+void FileListModel::ResetRows(std::vector<ListRow> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void FileListModel::Clear() {
+    ResetRows({});
+}
+
+const ListRow* FileListModel::Row(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < m_rows.size() ? &m_rows[static_cast<size_t>(row)] : nullptr;
+}
+
+void FileListModel::SetImageList(const platform::SystemImageList* images) {
+    if (images == m_images) {
+        return;
+    }
+    m_images = images;
+    if (!m_rows.empty()) {
+        emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {Qt::DecorationRole});
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "browser/ListItemData.h"
+
+#include <QAbstractListModel>
+#include <vector>
+
+namespace platform {
+class SystemImageList;
+}
+
+/// The rows of the file list: text and icon shown, the item's record behind them. Rows arrive in one
+/// batch, already in ascending order of text ignoring case, and leave together; a row's record is
+/// freed when the row goes.
+class FileListModel final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    explicit FileListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    /// Replaces every row (the old records are freed).
+    void ResetRows(std::vector<ListRow> rows);
+    /// Removes every row.
+    void Clear();
+    /// The row at an index; nullptr outside the list.
+    const ListRow* Row(int row) const;
+    /// Where the icons come from; nullptr shows no icons.
+    void SetImageList(const platform::SystemImageList* images);
+
+private:
+    std::vector<ListRow> m_rows;
+    const platform::SystemImageList* m_images = nullptr;
+};

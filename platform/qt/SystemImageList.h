@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/shell/IconIndex.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+/// The one process-wide image list of the shell: icons chosen by MIME type from a file's name alone,
+/// each kind of icon loaded once and then addressed by its index.
+class SystemImageList final : public IIconIndexService {
+public:
+    static SystemImageList& Instance();
+
+    int IconIndex(IconKind kind, std::string_view hostName) override;
+    /// The icon at an index; a null icon for an index never handed out.
+    QIcon Icon(int index) const;
+
+private:
+    SystemImageList() = default;
+    int IndexOf(const QString& key, const QIcon& icon);
+
+    QList<QIcon> m_icons;
+    QHash<QString, int> m_indexByKey;
+};
+
+} // namespace platform
