@@ -1,0 +1,145 @@
+#include "psp/PathHelpers.h"
+
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Volumes.h"
+
+#include <cstdint>
+
+namespace {
+
+enum DriveState { kNoDrive = 0, kReadyPath = 2, kReadyBareDrive = 3, kNotReady = 4 };
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+unsigned char FoldAscii(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// Callers hand over C-style names; a byte walk ends at the first zero byte as it would there.
+std::string_view UpToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
+// Past the end of a view a string reads as its terminating zero.
+unsigned char ByteAt(std::string_view text, size_t position) {
+    return position < text.size() ? static_cast<unsigned char>(text[position]) : 0;
+}
+
+bool IsReady(std::string_view root) {
+    uint32_t sectorsPerCluster = 0;
+    uint32_t bytesPerSector = 0;
+    uint32_t freeClusters = 0;
+    uint32_t totalClusters = 0;
+    if (!platform::GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                                     &totalClusters)) {
+        return false;
+    }
+    // A full medium is still ready, so the free count is not looked at.
+    return sectorsPerCluster != 0 && bytesPerSector != 0 && totalClusters != 0;
+}
+
+} // namespace
+
+int GetDriveState(std::string_view path) {
+    // No file system name holds a zero byte; answering for the part before it would describe another
+    // path than the caller's.
+    if (path.size() < 2 || !IsAsciiLetter(path[0]) || path[1] != ':' ||
+        path.find('\0') != std::string_view::npos) {
+        return kNoDrive;
+    }
+    const int index = (path[0] >= 'a') ? path[0] - 'a' : path[0] - 'A';
+    if ((platform::GetLogicalDrives() & (uint32_t{1} << index)) == 0) {
+        return kNoDrive;
+    }
+    const std::string root{path[0], ':', '\\'};
+    if (!IsReady(root)) {
+        return kNotReady;
+    }
+    return path.size() == 2 ? kReadyBareDrive : kReadyPath;
+}
+
+int GetPathKind(std::string_view path) {
+    switch (GetDriveState(path)) {
+    case kReadyBareDrive:
+        // "X:" names the drive itself; there is nothing to search for.
+        return 2;
+    case kNotReady:
+        return 4;
+    case kReadyPath:
+        break;
+    default:
+        return 0;
+    }
+    const auto found = platform::FindFirstFileA(path);
+    if (!found) {
+        return 0;
+    }
+    return (found->attributes & platform::FILE_ATTRIBUTE_DIRECTORY) ? 2 : 1;
+}
+
+int FindLastSeparator(std::string_view path) {
+    path = UpToNul(path);
+    size_t afterLast = 0;
+    size_t i = 0;
+    while (i < path.size()) {
+        const auto byte = static_cast<unsigned char>(path[i]);
+        if (platform::IsLeadByte(byte)) {
+            // The second byte of a double-byte character may have the value of a backslash.
+            if (i + 1 >= path.size()) {
+                break;
+            }
+            i += 2;
+            continue;
+        }
+        if (byte == '\\') {
+            afterLast = i + 1;
+        }
+        ++i;
+    }
+    return static_cast<int>(afterLast);
+}
+
+int CompareNoCaseDbcs(std::string_view a, std::string_view b, int count) {
+    const size_t limit = count > 0 ? static_cast<size_t>(count) : 0;
+    size_t i = 0;
+    while (i < limit) {
+        if (i >= a.size() && i >= b.size()) {
+            return 0; // both ended together
+        }
+        const unsigned char byteA = ByteAt(a, i);
+        if (platform::IsLeadByte(byteA)) {
+            // A double-byte character compares whole and exactly: its second byte may look like an
+            // ASCII letter but is no letter.
+            const int wideA = (byteA << 8) | ByteAt(a, i + 1);
+            const int wideB = (ByteAt(b, i) << 8) | ByteAt(b, i + 1);
+            if (wideA != wideB) {
+                return wideA - wideB;
+            }
+            i += 2;
+            continue;
+        }
+        const int foldedA = FoldAscii(byteA);
+        const int foldedB = FoldAscii(ByteAt(b, i));
+        if (foldedA != foldedB) {
+            return foldedA - foldedB;
+        }
+        ++i;
+    }
+    return 0;
+}
+
+int HasMp4Extension(std::string_view name) {
+    name = UpToNul(name);
+    if (name.size() < 4) {
+        return 0;
+    }
+    return CompareNoCaseDbcs(name.substr(name.size() - 4), ".mp4", 4) == 0 ? 1 : 0;
+}
+
+int IsDriveRoot(std::string_view path) {
+    path = UpToNul(path);
+    return (path.size() == 3 && IsAsciiLetter(path[0]) && path[1] == ':' && path[2] == '\\') ? 1 : 0;
+}
