@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Drive letters over Linux mounts: C: is "/", removable and other user-visible volumes take D: on,
 // simulated drives come from KOLVA_DRIVES.
@@ -51,10 +52,19 @@ public:
     virtual std::optional<DiskGeometry> GetDiskFreeSpace(int index) = 0;
 };
 
+/// The Linux volume table; defined beside it.
+template <> IVolumeService& ServiceDefault<IVolumeService>::Instance();
+
 inline IVolumeService& Volumes() {
     return GetService<IVolumeService>();
 }
 using ScopedVolumeService = ScopedService<IVolumeService>;
+
+/// How many times the system's mount table has been read and parsed (benchmarks print it).
+uint64_t MountTableReads();
+/// The entries of KOLVA_DRIVES that were skipped as malformed, as written, so that a front end can
+/// name each in a warning.
+std::vector<std::string> MalformedDriveEntries();
 
 /// Letter index of a drive path ("e:\x" -> 4), -1 when it does not begin with a letter and a colon.
 int DriveIndexOf(std::string_view path);

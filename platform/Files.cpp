@@ -1,0 +1,46 @@
+#include "platform/Files.h"
+
+#include "platform/PathMap.h"
+#include "platform/linux/FileByteSource.h"
+#include "platform/linux/ResolvedPath.h"
+
+#include <sys/stat.h>
+
+namespace platform {
+
+std::optional<FindData> FindFirstFileA(std::string_view location) {
+    auto resolved = host::ResolveLocation(location);
+    if (!resolved) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    // A symbolic link is found as what it points to; a dangling one still names an entry.
+    if (stat(resolved->path.c_str(), &info) != 0 && lstat(resolved->path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    FindData data;
+    if (S_ISDIR(info.st_mode)) {
+        data.attributes = FILE_ATTRIBUTE_DIRECTORY;
+    } else {
+        data.size = static_cast<uint64_t>(info.st_size);
+    }
+    if (!resolved->givenName.empty()) {
+        std::string stored = resolved->path.substr(resolved->path.rfind('/') + 1);
+        auto name = HostNameToAnsi(stored);
+        if (!name) {
+            return std::nullopt; // never hand on a name that would lead elsewhere
+        }
+        data.name = std::move(*name);
+    }
+    return data;
+}
+
+std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location) {
+    auto path = ToHostPath(location);
+    if (!path) {
+        return nullptr;
+    }
+    return host::FileByteSource::Open(*path);
+}
+
+} // namespace platform

@@ -1,0 +1,183 @@
+#include "platform/PathMap.h"
+
+#include "platform/CodePage.h"
+#include "platform/Volumes.h"
+#include "platform/linux/FolderIndex.h"
+#include "platform/linux/ResolvedPath.h"
+
+#include <sys/stat.h>
+#include <vector>
+
+namespace platform {
+
+namespace host {
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool IsBelow(std::string_view path, std::string_view folder) {
+    if (folder == "/") {
+        return !path.empty() && path.front() == '/';
+    }
+    return path.substr(0, folder.size()) == folder &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// The names of a location below its drive, in UTF-8; ".." goes up no further than the drive's root,
+// so that no location reaches outside its drive.
+std::optional<std::vector<std::string>> SplitNames(std::string_view rest) {
+    auto host = AnsiToHost(rest);
+    if (!host) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    size_t pos = 0;
+    while (pos <= host->size()) {
+        size_t end = host->find('\\', pos);
+        if (end == std::string::npos) {
+            end = host->size();
+        }
+        std::string name = host->substr(pos, end - pos);
+        pos = end + 1;
+        if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
+            return std::nullopt;
+        }
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+            continue;
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+} // namespace
+
+std::string JoinHostPath(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+    return path;
+}
+
+std::optional<ResolvedPath> ResolveLocation(std::string_view location) {
+    int index = DriveIndexOf(location);
+    if (index < 0 || location.size() > kMaxPathBytes) {
+        return std::nullopt;
+    }
+    std::string_view rest = location.substr(2);
+    if (!rest.empty() && rest.front() != '\\') {
+        return std::nullopt; // "X:name" is relative to a current folder, which we do not keep
+    }
+    auto volume = Volumes().GetVolume(index);
+    if (!volume || volume->hostFolder.empty()) {
+        return std::nullopt;
+    }
+    auto names = SplitNames(rest);
+    if (!names) {
+        return std::nullopt;
+    }
+    ResolvedPath resolved;
+    resolved.volumeFolder = volume->hostFolder;
+    resolved.path = volume->hostFolder;
+    bool resolving = true;
+    for (const auto& name : *names) {
+        resolved.folder = resolved.path;
+        std::string exact = JoinHostPath(resolved.path, name);
+        if (resolving && !Exists(exact)) {
+            auto match = FolderIndex::Shared().Find(resolved.path, name);
+            resolving = match.has_value();
+            resolved.path = match ? JoinHostPath(resolved.path, *match) : exact;
+        } else {
+            resolved.path = std::move(exact);
+        }
+        resolved.givenName = name;
+    }
+    return resolved;
+}
+
+} // namespace host
+
+std::optional<std::string> ToHostPath(std::string_view location) {
+    auto resolved = host::ResolveLocation(location);
+    if (!resolved) {
+        return std::nullopt;
+    }
+    return std::move(resolved->path);
+}
+
+std::optional<std::string> FromHostPath(std::string_view hostPath) {
+    if (hostPath.empty() || hostPath.front() != '/') {
+        return std::nullopt;
+    }
+    IVolumeService& volumes = Volumes();
+    uint32_t mask = volumes.GetLogicalDrives();
+    int bestIndex = -1;
+    std::string bestFolder;
+    for (int index = 0; index < 26; ++index) {
+        if (!(mask & (1u << index))) {
+            continue;
+        }
+        auto volume = volumes.GetVolume(index);
+        if (!volume || !volume->hasMedium || volume->hostFolder.empty()) {
+            continue;
+        }
+        if (host::IsBelow(hostPath, volume->hostFolder) &&
+            (bestIndex < 0 || volume->hostFolder.size() > bestFolder.size())) {
+            bestIndex = index;
+            bestFolder = volume->hostFolder;
+        }
+    }
+    if (bestIndex < 0) {
+        return std::nullopt;
+    }
+    std::string location(1, static_cast<char>('A' + bestIndex));
+    location += ":\\";
+    std::string_view rest = bestFolder == "/" ? hostPath : hostPath.substr(bestFolder.size());
+    bool first = true;
+    size_t pos = 0;
+    while (pos < rest.size()) {
+        size_t end = rest.find('/', pos);
+        if (end == std::string_view::npos) {
+            end = rest.size();
+        }
+        std::string_view name = rest.substr(pos, end - pos);
+        pos = end + 1;
+        if (name.empty()) {
+            continue;
+        }
+        auto ansi = (name == "." || name == "..") ? std::nullopt : HostNameToAnsi(name);
+        if (!ansi) {
+            return std::nullopt;
+        }
+        if (!first) {
+            location += '\\';
+        }
+        location += *ansi;
+        first = false;
+    }
+    if (location.size() > kMaxPathBytes) {
+        return std::nullopt;
+    }
+    return location;
+}
+
+std::optional<std::string> HostNameToAnsi(std::string_view hostName) {
+    if (hostName.empty() || hostName.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return HostToAnsi(hostName);
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/linux/FileByteSource.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::host {
+
+std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& hostPath) {
+    // Non-blocking so that a FIFO or a device cannot hang the opening; only regular files are read.
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<FileByteSource>(new FileByteSource(fd));
+}
+
+FileByteSource::~FileByteSource() {
+    close(m_fd);
+}
+
+std::optional<uint64_t> FileByteSource::Size() {
+    struct stat info {};
+    if (fstat(m_fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(info.st_size);
+}
+
+long long FileByteSource::ReadAt(uint64_t offset, void* buffer, size_t count) {
+    if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
+        return 0;
+    }
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long long>(done);
+}
+
+} // namespace platform::host

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/ByteSource.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::host {
+
+/// Positioned reads with pread() on a file held open for the source's lifetime.
+class FileByteSource final : public IByteSource {
+public:
+    /// Opens a regular file for reading; nullptr when it is missing, not a regular file, or cannot be
+    /// opened.
+    static std::unique_ptr<FileByteSource> Open(const std::string& hostPath);
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+
+    std::optional<uint64_t> Size() override;
+    long long ReadAt(uint64_t offset, void* buffer, size_t count) override;
+
+private:
+    explicit FileByteSource(int fd) : m_fd(fd) {}
+    int m_fd;
+};
+
+} // namespace platform::host

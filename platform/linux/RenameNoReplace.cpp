@@ -1,0 +1,118 @@
+#include "platform/Files.h"
+#include "platform/linux/FolderIndex.h"
+#include "platform/linux/ResolvedPath.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Names Windows refuses: the rename fails alike on every file system.
+bool IsValidNewName(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ') {
+        return false;
+    }
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Moves `from` to `to` unless `to` exists. Where the file system refuses RENAME_NOREPLACE, a file is
+// linked under the new name (link() fails on an existing name) and then unlinked; a folder, or a file
+// system without hard links, gets a rename checked just before.
+int MoveNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return errno;
+    }
+    struct stat info {};
+    if (lstat(from.c_str(), &info) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        if (link(from.c_str(), to.c_str()) == 0) {
+            if (unlink(from.c_str()) == 0) {
+                return 0;
+            }
+            int error = errno;
+            unlink(to.c_str());
+            return error;
+        }
+        if (errno == EEXIST) {
+            return EEXIST;
+        }
+    }
+    if (lstat(to.c_str(), &info) == 0) {
+        return EEXIST;
+    }
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// On a file system that ignores case the new name of a case change already "exists" (it is the file
+// itself), so the change goes through a temporary name and is undone if the second step fails.
+bool ChangeCase(const std::string& folder, const std::string& from, const std::string& to) {
+    static std::atomic<unsigned> counter{0};
+    std::string temporary = host::JoinHostPath(folder, ".kolva-rename-" + std::to_string(getpid()) + "-" +
+                                                           std::to_string(counter++));
+    if (MoveNoReplace(from, temporary) != 0) {
+        return false;
+    }
+    if (MoveNoReplace(temporary, to) == 0) {
+        return true;
+    }
+    MoveNoReplace(temporary, from);
+    return false;
+}
+
+} // namespace
+
+bool RenameNoReplace(std::string_view from, std::string_view to) {
+    auto source = host::ResolveLocation(from);
+    auto target = host::ResolveLocation(to);
+    if (!source || !target || source->givenName.empty() || !IsValidNewName(target->givenName)) {
+        return false;
+    }
+    struct stat sourceInfo {};
+    if (lstat(source->path.c_str(), &sourceInfo) != 0) {
+        return false;
+    }
+    std::string targetPath = host::JoinHostPath(target->folder, target->givenName);
+    if (targetPath == source->path) {
+        return true; // the name it already has
+    }
+    // Any other entry whose name differs only in case blocks the rename, as it would on Windows.
+    for (const auto& name : host::NamesMatching(target->folder, target->givenName)) {
+        if (host::JoinHostPath(target->folder, name) != source->path) {
+            return false;
+        }
+    }
+    int error = MoveNoReplace(source->path, targetPath);
+    if (error == 0) {
+        return true;
+    }
+    struct stat targetInfo {};
+    if (error == EEXIST && lstat(targetPath.c_str(), &targetInfo) == 0 && SameEntry(sourceInfo, targetInfo) &&
+        target->folder == source->folder) {
+        return ChangeCase(target->folder, source->path, targetPath);
+    }
+    return false;
+}
+
+} // namespace platform
