@@ -1,0 +1,152 @@
+#include "app/CMainDlg.h"
+
+#include "app/CNavToolBar.h"
+#include "app/CReBar.h"
+#include "app/DialogUnits.h"
+#include "app/Resources.h"
+#include "browser/CFileListCtrl.h"
+#include "psp/DriveDetection.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <algorithm>
+
+CMainDlg* g_pMainDlg = nullptr;
+
+namespace {
+constexpr QSize kTemplateSize(313, 199); // dialog units
+constexpr int kTemplatePointSize = 8;
+} // namespace
+
+CMainDlg::CMainDlg(QWidget* pParent) : QDialog(pParent), m_hIcon(LoadIcon(IDR_MAINFRAME)) {
+    // An ordinary resizable top-level window with minimise and maximise boxes, shown in the task bar.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("KOLVA"));
+    setFont(DialogFont(kTemplatePointSize));
+    resize(MapDialogSize(kTemplateSize, GetDialogBaseUnits(font())));
+    g_pMainDlg = this;
+    m_createResult = OnCreate();
+}
+
+CMainDlg::~CMainDlg() = default;
+
+int CMainDlg::OnCreate() {
+    if (!CreateFileList()) {
+        return -1;
+    }
+    if (CreateNavigationBar() != 0) {
+        return -1;
+    }
+    CreateStatusBar();
+    UpdateNavButtons();
+    return 0;
+}
+
+bool CMainDlg::CreateFileList() {
+    m_fileList = new CFileListCtrl(this);
+    m_fileList->setObjectName(QStringLiteral("fileList"));
+    connect(m_fileList, &CFileListCtrl::Navigated, this, &CMainDlg::OnNavigated);
+    return true;
+}
+
+void CMainDlg::CreateStatusBar() {
+    // No panes and never any text: only the size grip in the corner.
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setSizeGripEnabled(true);
+    int height = m_statusBar->sizeHint().height();
+    m_statusBar->setGeometry(0, this->height() - height, width(), height);
+}
+
+int CMainDlg::DoModal() {
+    if (m_createResult != 0) {
+        return -1;
+    }
+    return exec();
+}
+
+void CMainDlg::EndDialog(int nResult) {
+    done(nResult);
+}
+
+bool CMainDlg::OnInitDialog() {
+    CreateSystemMenu();
+    setWindowIcon(m_hIcon);
+    m_startPath = FindStartFolder();
+    // When the start location cannot be opened the window shows an empty list; the user goes on from there.
+    m_fileList->NavigateTo(m_startPath);
+    return true;
+}
+
+std::string CMainDlg::FindStartFolder() {
+    return ::FindStartFolder();
+}
+
+void CMainDlg::OnSize(int, int, int) {
+    if (!m_reBar || !m_statusBar || !m_fileList) {
+        return;
+    }
+    int width = this->width();
+    int height = this->height();
+    int statusHeight = m_statusBar->height();
+    // Bands may wrap differently at the new width, so the rebar is measured again once it has it.
+    m_reBar->setGeometry(0, 0, width, m_reBar->CalcFixedLayout().height());
+    int barHeight = m_reBar->CalcFixedLayout().height();
+    m_reBar->setGeometry(0, 0, width, barHeight);
+    m_fileList->setGeometry(0, barHeight, width, std::max(0, height - statusHeight - barHeight));
+    m_statusBar->setGeometry(0, height - statusHeight, width, statusHeight);
+    m_reBar->update();
+    m_fileList->doItemsLayout();
+}
+
+void CMainDlg::OnOK() {
+    // Qt hands a key to the focused control first; Enter only bubbles up to here once that control has
+    // had it and let it pass. It ends here, so Enter never closes the main window.
+}
+
+void CMainDlg::OnCancel() {
+    // As with Enter: the focused control has had Esc already, and Esc never closes the main window.
+}
+
+void CMainDlg::accept() {
+    OnOK();
+}
+
+void CMainDlg::reject() {
+    OnCancel();
+}
+
+void CMainDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_initialised) {
+        m_initialised = true;
+        OnInitDialog();
+    }
+}
+
+void CMainDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    int type = isMaximized() ? SIZE_MAXIMIZED : isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
+    OnSize(type, width(), height());
+}
+
+void CMainDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnOK();
+        return;
+    case Qt::Key_Escape:
+        OnCancel();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CMainDlg::closeEvent(QCloseEvent* event) {
+    // The close box and Alt+F4 arrive here: the system Close command, the one way out.
+    OnSysCommand(SC_CLOSE, 0);
+    event->accept();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <string>
+
+class CFileListCtrl;
+class CNavToolBar;
+class CReBar;
+class CAddressComboBoxEx;
+class QLabel;
+class QMenu;
+class QStatusBar;
+
+/// The one main window: the navigation bar at the top, the file list, and a status bar with a size
+/// grip. It keeps to layout and command routing; browsing state lives in the file list.
+class CMainDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CMainDlg(QWidget* pParent = nullptr);
+    ~CMainDlg() override;
+
+    /// Runs the window until it is closed; -1 at once when its child windows could not be created.
+    int DoModal();
+    void EndDialog(int nResult);
+
+    // Commands of the navigation bar, also reached from the file list's keys.
+    void UpdateNavButtons();
+    void OnNavBack();
+    void OnNavForward();
+    void OnNavUp();
+    void OnNavGo();
+    void OnViewCommand();
+    /// Routes a command id of a toolbar button to its handler.
+    void OnCommand(int id);
+
+    void OnSysCommand(unsigned nID, long lParam);
+    /// The window menu (Alt+Space) with the About entry at its end.
+    QMenu* GetSystemMenu() const { return m_systemMenu; }
+
+    CFileListCtrl* m_fileList = nullptr;
+    CNavToolBar* m_navToolBar = nullptr;
+    CNavToolBar* m_addressToolBar = nullptr;
+    CReBar* m_reBar = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    CAddressComboBoxEx* m_addressBox = nullptr;
+    QLabel* m_addressLabel = nullptr;
+
+protected:
+    int OnCreate();
+    bool OnInitDialog();
+    void OnSize(int nType, int cx, int cy);
+    void OnOK();
+    void OnCancel();
+
+    void accept() override;
+    void reject() override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool CreateFileList();
+    std::string FindStartFolder();
+    int CreateNavigationBar();
+    int CreateNavToolBar();
+    int CreateAddressToolBar();
+    void CreateReBar();
+    void CreateStatusBar();
+    void CreateSystemMenu();
+    void ShowSystemMenu();
+    void DefaultSysCommand(unsigned nID);
+    void OnNavigated(const QString& location);
+    void OnNavHistory(bool back);
+
+    QIcon m_hIcon;
+    QMenu* m_systemMenu = nullptr;
+    std::string m_startPath;
+    int m_createResult = -1;
+    bool m_initialised = false;
+};
+
+/// The one main window, for the code of the file list and the transfers.
+extern CMainDlg* g_pMainDlg;
+
+/// Window sizes passed to OnSize.
+enum : int { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };

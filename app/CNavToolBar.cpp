@@ -1,0 +1,141 @@
+#include "app/CNavToolBar.h"
+
+#include "app/Resources.h"
+
+#include <QAction>
+#include <QStyleOptionToolButton>
+
+namespace {
+
+constexpr QSize kImageSize(16, 15);
+constexpr QRgb kMaskColour = qRgb(0, 128, 128);
+
+/// Cuts a strip into 16-pixel-wide images, the mask colour made transparent.
+std::unique_ptr<CImageList> CutStrip(const QImage& strip) {
+    QImage image = strip.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == (kMaskColour & 0xFFFFFF)) {
+                line[x] = 0;
+            }
+        }
+    }
+    auto list = std::make_unique<CImageList>();
+    for (int x = 0; x + kImageSize.width() <= image.width(); x += kImageSize.width()) {
+        list->push_back(QPixmap::fromImage(image.copy(QRect(QPoint(x, 0), kImageSize))));
+    }
+    return list;
+}
+
+} // namespace
+
+CNavButton::CNavButton(const TBBUTTON& button, QWidget* parent)
+    : QToolButton(parent), m_command(button.idCommand), m_style(button.fsStyle) {
+    auto* action = new QAction(QString::fromUtf8(button.text), this);
+    action->setCheckable(button.fsStyle & BTNS_CHECK);
+    action->setEnabled(button.fsState & TBSTATE_ENABLED);
+    setDefaultAction(action);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setIconSize(kImageSize);
+    setToolButtonStyle((button.fsStyle & BTNS_SHOWTEXT) ? Qt::ToolButtonTextBesideIcon
+                                                        : Qt::ToolButtonIconOnly);
+    // A split button reserves room for its arrow; without a menu a press there does nothing.
+    if ((button.fsStyle & BTNS_DROPDOWN) && !(button.fsStyle & BTNS_WHOLEDROPDOWN)) {
+        setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+void CNavButton::initStyleOption(QStyleOptionToolButton* option) const {
+    QToolButton::initStyleOption(option);
+    if (!(m_style & BTNS_DROPDOWN)) {
+        return;
+    }
+    if (m_style & BTNS_WHOLEDROPDOWN) {
+        option->features |= QStyleOptionToolButton::HasMenu;
+    } else {
+        option->features |= QStyleOptionToolButton::MenuButtonPopup;
+        option->subControls |= QStyle::SC_ToolButtonMenu;
+    }
+}
+
+CNavToolBar::CNavToolBar(QWidget* parent) : QToolBar(parent) {
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(kImageSize);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+int CNavToolBar::LoadButtonImages(unsigned normalId, unsigned hotId) {
+    m_pImageList = std::make_unique<CImageList>();
+    QImage normal = LoadBitmap(normalId);
+    if (normal.isNull()) {
+        return -1;
+    }
+    m_pImageList = CutStrip(normal);
+    if (hotId != 0) {
+        m_pHotImageList = std::make_unique<CImageList>();
+        QImage hot = LoadBitmap(hotId);
+        if (hot.isNull()) {
+            return -1;
+        }
+        m_pHotImageList = CutStrip(hot);
+    }
+    for (const auto& [button, image] : m_buttons) {
+        ApplyImages(button);
+    }
+    return 0;
+}
+
+bool CNavToolBar::AddButtons(std::span<const TBBUTTON> buttons) {
+    for (const TBBUTTON& row : buttons) {
+        if (row.fsStyle & BTNS_SEP) {
+            addSeparator();
+            continue;
+        }
+        if (!row.text) {
+            return false;
+        }
+        auto* button = new CNavButton(row, this);
+        addWidget(button);
+        m_buttons.emplace_back(button, row.iBitmap);
+        ApplyImages(button);
+        connect(button->defaultAction(), &QAction::triggered, this,
+                [this, id = row.idCommand] { emit Command(id); });
+    }
+    return true;
+}
+
+void CNavToolBar::ApplyImages(CNavButton* button) const {
+    int image = I_IMAGENONE;
+    for (const auto& [known, index] : m_buttons) {
+        if (known == button) {
+            image = index;
+        }
+    }
+    if (image < 0 || !m_pImageList || image >= static_cast<int>(m_pImageList->size())) {
+        return;
+    }
+    QIcon icon((*m_pImageList)[image]);
+    if (m_pHotImageList && image < static_cast<int>(m_pHotImageList->size())) {
+        // Qt shows the Active pixmap while the mouse is over a raised button: the hot image.
+        icon.addPixmap((*m_pHotImageList)[image], QIcon::Active);
+    }
+    button->defaultAction()->setIcon(icon);
+}
+
+CNavButton* CNavToolBar::GetButton(int idCommand) const {
+    for (const auto& [button, image] : m_buttons) {
+        if (button->GetCommand() == idCommand) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void CNavToolBar::SetButtonEnabled(int idCommand, bool enabled) {
+    if (CNavButton* button = GetButton(idCommand)) {
+        button->defaultAction()->setEnabled(enabled);
+    }
+}

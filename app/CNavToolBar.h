@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+// Button states and styles as the toolbar tables name them.
+enum : uint8_t { TBSTATE_ENABLED = 0x04 };
+enum : uint8_t {
+    BTNS_SEP = 0x01,
+    BTNS_CHECK = 0x02,
+    BTNS_AUTOSIZE = 0x10,
+    BTNS_SHOWTEXT = 0x40,
+    BTNS_DROPDOWN = 0x08,
+    BTNS_WHOLEDROPDOWN = 0x80,
+};
+constexpr int I_IMAGENONE = -2;
+
+/// One row of a button table. For a separator, iBitmap is its width (0 for the default).
+struct TBBUTTON {
+    int iBitmap;
+    int idCommand;
+    uint8_t fsState;
+    uint8_t fsStyle;
+    const char* text; ///< UTF-8, nullptr for a separator
+};
+
+/// A toolbar button that can show a drop-down arrow that opens nothing.
+class CNavButton : public QToolButton {
+    Q_OBJECT
+public:
+    CNavButton(const TBBUTTON& button, QWidget* parent);
+    int GetCommand() const { return m_command; }
+
+protected:
+    void initStyleOption(QStyleOptionToolButton* option) const override;
+
+private:
+    int m_command;
+    uint8_t m_style;
+};
+
+using CImageList = std::vector<QPixmap>;
+
+/// A flat toolbar of the navigation bar: buttons from a table, images cut from bitmap strips, each
+/// button's command sent through Command().
+class CNavToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit CNavToolBar(QWidget* parent);
+
+    /// Loads the normal and (unless 0) hot image strips: 0, or -1 when a bitmap is missing.
+    int LoadButtonImages(unsigned normalId, unsigned hotId);
+    /// Appends the buttons of a table; false when a row is malformed.
+    bool AddButtons(std::span<const TBBUTTON> buttons);
+
+    CNavButton* GetButton(int idCommand) const;
+    /// Sets or clears TBSTATE_ENABLED of a button.
+    void SetButtonEnabled(int idCommand, bool enabled);
+
+signals:
+    void Command(int idCommand);
+
+private:
+    void ApplyImages(CNavButton* button) const;
+
+    std::unique_ptr<CImageList> m_pImageList;
+    std::unique_ptr<CImageList> m_pHotImageList;
+    std::vector<std::pair<CNavButton*, int>> m_buttons; ///< with their image index
+};

@@ -1,0 +1,119 @@
+#include "app/AnsiCase.h"
+#include "app/CAddressComboBoxEx.h"
+#include "app/CMainDlg.h"
+#include "app/CNavToolBar.h"
+#include "app/Resources.h"
+#include "browser/CFileListCtrl.h"
+
+#include <cstring>
+
+// The navigation commands. The file list keeps the history stacks; each command decides from the
+// result of NavigateTo what to push, pop or clear, so that a failed navigation changes no stack.
+
+void CMainDlg::OnCommand(int id) {
+    switch (id) {
+    case ID_NAV_BACK:
+        OnNavBack();
+        break;
+    case ID_NAV_FORWARD:
+        OnNavForward();
+        break;
+    case ID_NAV_UP:
+        OnNavUp();
+        break;
+    case ID_VIEW_FOLDERS:
+    case ID_VIEW_MODE:
+        OnViewCommand();
+        break;
+    case ID_NAV_GO:
+        OnNavGo();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainDlg::OnNavigated(const QString& location) {
+    m_addressBox->SetWindowText(location);
+    UpdateNavButtons();
+}
+
+void CMainDlg::UpdateNavButtons() {
+    if (!m_navToolBar || !m_fileList) {
+        return;
+    }
+    const unsigned char* current = platform::IdBytes(m_fileList->m_currentIdList);
+    bool belowDesktop = current != nullptr && platform::ItemSize(current) != 0;
+    m_navToolBar->SetButtonEnabled(ID_NAV_BACK, m_fileList->m_backStack != nullptr);
+    m_navToolBar->SetButtonEnabled(ID_NAV_FORWARD, m_fileList->m_forwardStack != nullptr);
+    m_navToolBar->SetButtonEnabled(ID_NAV_UP, belowDesktop);
+}
+
+void CMainDlg::OnNavBack() {
+    OnNavHistory(true);
+}
+
+void CMainDlg::OnNavForward() {
+    OnNavHistory(false);
+}
+
+void CMainDlg::OnNavHistory(bool back) {
+    HistoryNode** from = back ? &m_fileList->m_backStack : &m_fileList->m_forwardStack;
+    HistoryNode** to = back ? &m_fileList->m_forwardStack : &m_fileList->m_backStack;
+    std::string target = m_fileList->PopHistory(from);
+    if (target.empty()) {
+        // An empty stack, or an entry left by a location without a name: consumed, nowhere to go.
+        UpdateNavButtons();
+        return;
+    }
+    std::string previous = m_fileList->GetCurrentPath();
+    if (m_fileList->NavigateTo(target) != 0) {
+        m_fileList->PushHistory(from, target);
+        return;
+    }
+    m_fileList->PushHistory(to, previous);
+    UpdateNavButtons();
+}
+
+void CMainDlg::OnNavUp() {
+    LPCITEMIDLIST current = m_fileList->m_currentIdList;
+    if (current == nullptr) {
+        return;
+    }
+    std::string previous = m_fileList->GetCurrentPath();
+    unsigned size =
+        m_fileList->GetIdListSize(current) - m_fileList->GetIdListSize(m_fileList->FindLastId(current)) + 2;
+    auto* parent = static_cast<unsigned char*>(m_fileList->m_malloc->Alloc(size));
+    if (parent == nullptr) {
+        return;
+    }
+    std::memcpy(parent, platform::IdBytes(current), size - 2);
+    platform::SetItemSize(parent + size - 2, 0);
+    std::string location = m_fileList->GetLocationName(reinterpret_cast<LPCITEMIDLIST>(parent));
+    m_fileList->m_malloc->Free(parent);
+    if (m_fileList->NavigateTo(location) != 0) {
+        return;
+    }
+    m_fileList->PushHistory(&m_fileList->m_backStack, previous);
+    m_fileList->ClearHistory(&m_fileList->m_forwardStack);
+    UpdateNavButtons();
+}
+
+void CMainDlg::OnNavGo() {
+    std::string previous = m_fileList->GetCurrentPath();
+    // Text the code page cannot hold would reach the list with stand-in characters and could name another
+    // file; such a Go fails like any location that cannot be opened, and the typed text stays.
+    std::optional<std::string> typed = LocationFromQString(m_addressBox->GetWindowText());
+    if (!typed || m_fileList->NavigateTo(*typed) != 0) {
+        return;
+    }
+    if (!EqualNoCaseAnsi(*typed, previous)) {
+        m_fileList->PushHistory(&m_fileList->m_backStack, previous);
+        m_fileList->ClearHistory(&m_fileList->m_forwardStack);
+    }
+    UpdateNavButtons();
+}
+
+void CMainDlg::OnViewCommand() {
+    // Folders and Views have no panes or modes to switch; Folders' check state is its only effect.
+}
