@@ -21,16 +21,10 @@ unsigned CodePageOfLocale() {
     if (!locale) {
         return kCodePageUtf8;
     }
-    std::string codeset;
-    for (const char* c = nl_langinfo_l(CODESET, locale); c && *c; ++c) {
-        if (*c != '-' && *c != '_') {
-            codeset += static_cast<char>(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
-        }
-    }
+    const char* codeset = nl_langinfo_l(CODESET, locale);
+    unsigned codePage = CodePageOfCodeset(codeset ? codeset : "");
     freelocale(locale);
-    bool shiftJis = codeset == "SJIS" || codeset == "SHIFTJIS" || codeset == "CP932" ||
-                    codeset == "WINDOWS31J" || codeset == "MS932";
-    return shiftJis ? kCodePageShiftJis : kCodePageUtf8;
+    return codePage;
 }
 
 std::atomic<unsigned>& CodePageSlot() {
@@ -130,6 +124,18 @@ std::optional<std::string> Utf8ToShiftJisExact(std::string_view utf8) {
 }
 
 } // namespace
+
+unsigned CodePageOfCodeset(std::string_view codeset) {
+    std::string name;
+    for (char c : codeset) {
+        if (c != '-' && c != '_') {
+            name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        }
+    }
+    bool shiftJis =
+        name == "SJIS" || name == "SHIFTJIS" || name == "CP932" || name == "WINDOWS31J" || name == "MS932";
+    return shiftJis ? kCodePageShiftJis : kCodePageUtf8;
+}
 
 unsigned GetACP() {
     return CodePageSlot().load(std::memory_order_relaxed);

@@ -16,6 +16,10 @@ unsigned GetACP();
 /// Sets the ANSI code page; for start-up and tests.
 void SetACP(unsigned codePage);
 
+/// The ANSI code page for a locale's character set name (nl_langinfo(CODESET)): 932 for the Shift-JIS
+/// names, 65001 for everything else.
+unsigned CodePageOfCodeset(std::string_view codeset);
+
 /// Sets the code page for a scope (tests).
 class ScopedCodePage {
 public:
