@@ -1,5 +1,6 @@
 #include "browser/CFileListCtrl.h"
 
+#include "browser/FolderListing.h"
 #include "browser/ShellNames.h"
 #include "platform/CodePage.h"
 #include "platform/qt/SystemImageList.h"
@@ -42,8 +43,23 @@ CFileListCtrl::~CFileListCtrl() {
 }
 
 int CFileListCtrl::NavigateTo(std::string location) {
-    (void)location;
-    return -1;
+    const BrowseContext context{m_malloc, m_desktopFolder.get(), m_specialFolders};
+    std::optional<FolderListing> listing = ListLocation(context, std::move(location), m_currentPath);
+    if (!listing) {
+        return -1;
+    }
+    m_model->ResetRows(std::move(listing->rows));
+    m_currentPath = std::move(listing->location);
+    SetCurrentIdList(listing->idList.release());
+    if (m_largeImages == nullptr) {
+        m_largeImages = &platform::SystemImageList::Instance();
+        m_model->SetImageList(m_largeImages);
+    }
+    if (m_smallImages == nullptr) {
+        m_smallImages = &platform::SystemImageList::Instance();
+    }
+    emit Navigated(LocationToQString(m_currentPath));
+    return 0;
 }
 
 std::string CFileListCtrl::GetCurrentPath() const {

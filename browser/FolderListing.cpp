@@ -1,0 +1,169 @@
+#include "browser/FolderListing.h"
+
+#include "browser/ShellNames.h"
+#include "platform/CodePage.h"
+#include "psp/PathHelpers.h"
+#include "psp/VideoTitle.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using platform::IShellFolder;
+using platform::S_OK;
+
+// The location's list and folder, by the three ways a location string may name one.
+struct Resolved {
+    IdListPtr idList;
+    std::unique_ptr<IShellFolder> folder;
+};
+
+std::optional<Resolved> Resolve(const BrowseContext& context, const std::string& location) {
+    IdListPtr list(ParseLocation(context.desktopFolder, location), IdListDeleter{context.malloc});
+    if (!list) {
+        for (const SpecialFolderEntry* row = context.specialFolders + 1; !row->name.empty(); ++row) {
+            if (row->idList != nullptr && row->name == location) {
+                list.reset(CopyIdList(context.malloc, row->idList));
+                break;
+            }
+        }
+    }
+    Resolved resolved;
+    const SpecialFolderEntry& desktop = context.specialFolders[0];
+    if (!list && location == desktop.name && desktop.idList != nullptr) {
+        if (platform::SHGetDesktopFolder(&resolved.folder) != S_OK || !resolved.folder) {
+            return std::nullopt;
+        }
+        list.reset(CopyIdList(context.malloc, desktop.idList));
+    } else if (list) {
+        if (context.desktopFolder->BindToObject(list.get(), &resolved.folder) != S_OK || !resolved.folder) {
+            return std::nullopt;
+        }
+    }
+    if (!list) {
+        return std::nullopt;
+    }
+    resolved.idList = std::move(list);
+    return resolved;
+}
+
+// Is this a thumbnail whose video lies beside it? Such a thumbnail is the video's, and is not shown.
+bool IsCompanionThumbnail(const std::string& fullName) {
+    if (HasThmExtension(fullName) != 1) {
+        return false;
+    }
+    std::string video = fullName.substr(0, fullName.size() - 4);
+    video += ".mp4";
+    return GetPathKind(video) == 1;
+}
+
+// The text shown for an item whose description cannot be had: the last part of its name.
+std::string FallbackText(const std::string& fullName) {
+    return fullName.substr(static_cast<size_t>(FindLastSeparator(fullName)));
+}
+
+unsigned char FoldAscii(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+int HasThmExtension(std::string_view name) {
+    if (name.size() < 4) {
+        return 0;
+    }
+    return CompareNoCaseDbcs(name.substr(name.size() - 4), ".thm", 4) == 0 ? 1 : 0;
+}
+
+bool ItemTextLess(std::string_view a, std::string_view b) {
+    const size_t length = std::min(a.size(), b.size());
+    bool trailByte = false;
+    for (size_t i = 0; i < length; ++i) {
+        const auto ra = static_cast<unsigned char>(a[i]);
+        const auto rb = static_cast<unsigned char>(b[i]);
+        // The second byte of a double-byte character is not a letter, whatever its value.
+        const unsigned char ca = trailByte ? ra : FoldAscii(ra);
+        const unsigned char cb = trailByte ? rb : FoldAscii(rb);
+        if (ca != cb) {
+            return ca < cb;
+        }
+        trailByte = !trailByte && platform::IsLeadByte(ra);
+    }
+    if (a.size() != b.size()) {
+        return a.size() < b.size();
+    }
+    return a < b; // the same but for case: upper case first, as the byte values have it
+}
+
+std::optional<FolderListing> ListLocation(const BrowseContext& context, std::string location,
+                                          const std::string& currentPath) {
+    if (location.empty()) {
+        location = currentPath;
+    }
+    std::optional<Resolved> resolved = Resolve(context, location);
+    if (!resolved) {
+        return std::nullopt;
+    }
+    FolderListing listing;
+    listing.location = GetLocationName(context.specialFolders, resolved->idList.get());
+    std::unique_ptr<platform::IEnumIDList> enumerator;
+    constexpr uint32_t kWanted =
+        platform::SHCONTF_FOLDERS | platform::SHCONTF_NONFOLDERS | platform::SHCONTF_INCLUDEHIDDEN;
+    if (resolved->folder->EnumObjects(kWanted, &enumerator) != S_OK || !enumerator) {
+        return std::nullopt;
+    }
+
+    // One buffer holds the location's items followed by the current child's: the child's absolute
+    // list. It grows for a child longer than the room left.
+    const unsigned locationBytes = GetIdListSize(resolved->idList.get()) - 2;
+    std::vector<unsigned char> work(locationBytes + 0x208);
+    std::memcpy(work.data(), resolved->idList.get(), locationBytes);
+
+    IShellFolder& folder = *resolved->folder;
+    LPITEMIDLIST rawChild = nullptr;
+    while (enumerator->Next(&rawChild) == S_OK) {
+        ListItemData data(std::string(), rawChild, 0, context.malloc); // owns the child from here
+        platform::STRRET name;
+        if (folder.GetDisplayNameOf(rawChild, platform::SHGDN_FORPARSING, &name) != S_OK) {
+            break;
+        }
+        data.parsingName = GetChildPath(context.malloc, rawChild, name);
+        if (data.parsingName.empty() || IsCompanionThumbnail(data.parsingName)) {
+            continue;
+        }
+        const unsigned childBytes = GetIdListSize(rawChild);
+        if (work.size() < locationBytes + childBytes) {
+            work.resize(locationBytes + childBytes);
+        }
+        std::memcpy(work.data() + locationBytes, rawChild, childBytes);
+
+        ListRow row;
+        platform::SHFILEINFOA info;
+        if (platform::SHGetFileInfoA(work.data(), 0, &info, sizeof(info),
+                                     platform::SHGFI_PIDL | platform::SHGFI_DISPLAYNAME |
+                                         platform::SHGFI_SYSICONINDEX) == 0) {
+            const std::string text = FallbackText(data.parsingName);
+            std::memcpy(info.szDisplayName, text.c_str(),
+                        std::min(text.size() + 1, sizeof(info.szDisplayName)));
+            info.szDisplayName[sizeof(info.szDisplayName) - 1] = '\0';
+            info.iIcon = 0;
+        }
+        if (HasMp4Extension(data.parsingName) == 1) {
+            ReadVideoTitle(info.szDisplayName, data.parsingName);
+        }
+        uint32_t attributes = platform::SFGAO_FOLDER | platform::SFGAO_FILESYSTEM;
+        if (folder.GetAttributesOf(rawChild, &attributes) == S_OK) {
+            data.flags = ((attributes & platform::SFGAO_FOLDER) != 0 ? LIDF_FOLDER : 0u) |
+                         ((attributes & platform::SFGAO_FILESYSTEM) != 0 ? LIDF_FILESYSTEM : 0u);
+        }
+        row.text = info.szDisplayName;
+        row.image = info.iIcon;
+        row.data = std::move(data);
+        listing.rows.push_back(std::move(row));
+    }
+    std::stable_sort(listing.rows.begin(), listing.rows.end(),
+                     [](const ListRow& a, const ListRow& b) { return ItemTextLess(a.text, b.text); });
+    listing.idList = std::move(resolved->idList);
+    return listing;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "browser/IdLists.h"
+#include "browser/ListItemData.h"
+#include "browser/SpecialFolders.h"
+#include "platform/shell/ShellFolder.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// What a listing works with: the allocator, the desktop folder and the special folder table.
+struct BrowseContext {
+    IMalloc* malloc = nullptr;
+    platform::IShellFolder* desktopFolder = nullptr;
+    const SpecialFolderEntry* specialFolders = nullptr;
+};
+
+/// A location resolved and listed, ready to be shown.
+struct FolderListing {
+    std::string location;      ///< the canonical location string (may be empty for an unnamed location)
+    IdListPtr idList;          ///< the location's absolute list
+    std::vector<ListRow> rows; ///< in ascending order of text ignoring case, folders not grouped
+};
+
+/// 1 when the name ends in ".thm" in any case (".THM" alone counts), else 0.
+int HasThmExtension(std::string_view name);
+
+/// Orders item texts as the list shows them: ascending, ignoring the case of ASCII letters.
+bool ItemTextLess(std::string_view a, std::string_view b);
+
+/// Resolves a location (empty: `currentPath`) and lists it: parsing first, then the special folder
+/// names, then the desktop. nullopt when it cannot be resolved, bound or enumerated. A thumbnail beside
+/// its video is left out, a titled video shows its title, a name the location strings cannot carry is
+/// left out.
+std::optional<FolderListing> ListLocation(const BrowseContext& context, std::string location,
+                                          const std::string& currentPath);

@@ -1,0 +1,136 @@
+#include "platform/CodePage.h"
+#include "platform/PathMap.h"
+#include "platform/Volumes.h"
+#include "platform/shell/Folders.h"
+#include "platform/shell/UserDirs.h"
+
+#include <dirent.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The Recycle Bin shows the freedesktop.org trash: the home trash and the trash folder of every other
+// drive. An item parses as the path of its file inside the trash and shows its original name.
+namespace platform::shell {
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::string PercentDecode(std::string_view text) {
+    std::string decoded;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            decoded.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+            i += 2;
+        } else {
+            decoded.push_back(text[i]);
+        }
+    }
+    return decoded;
+}
+
+// The original name recorded for a trashed file (the last part of its Path key); nullopt without one.
+std::optional<std::string> OriginalName(const std::string& infoPath) {
+    std::ifstream in(infoPath);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Path=", 0) == 0) {
+            std::string path = PercentDecode(std::string_view(line).substr(5));
+            while (!path.empty() && path.back() == '/') {
+                path.pop_back();
+            }
+            const size_t slash = path.rfind('/');
+            std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+            return name.empty() ? std::nullopt : std::optional<std::string>(name);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> TrashFolders() {
+    std::vector<std::string> folders{DataHome() + "/Trash"};
+    const std::string perVolume = "/.Trash-" + std::to_string(getuid());
+    for (int index = 0; index < 26; ++index) {
+        const std::optional<VolumeEntry> volume = Volumes().GetVolume(index);
+        if (volume && volume->hasMedium && !volume->hostFolder.empty() && volume->hostFolder != "/") {
+            folders.push_back(volume->hostFolder + perVolume);
+        }
+    }
+    return folders;
+}
+
+void AddTrashItems(const std::string& trash, uint32_t flags, std::vector<std::string>& items) {
+    const std::string files = trash + "/files";
+    DIR* dir = opendir(files.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name(entry->d_name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string hostPath = files + "/" + name;
+        const std::optional<std::string> location = FromHostPath(hostPath);
+        if (!location) {
+            continue;
+        }
+        std::optional<std::string> shown;
+        if (const std::optional<std::string> original =
+                OriginalName(trash + "/info/" + name + ".trashinfo")) {
+            shown = HostNameToAnsi(*original);
+        }
+        if (!shown) {
+            shown = HostNameToAnsi(name);
+        }
+        if (!shown) {
+            continue;
+        }
+        struct stat info {};
+        const bool folder = stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if ((flags & (folder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)) == 0) {
+            continue;
+        }
+        std::string payload = *location;
+        payload.push_back('\0');
+        payload.append(*shown);
+        std::string item;
+        if (AppendItem(item, ItemKind::TrashEntry, folder ? kEntryFolder : 0, payload)) {
+            items.push_back(std::move(item));
+        }
+    }
+    closedir(dir);
+}
+
+class RecycleBinFolder final : public FolderBase {
+public:
+    using FolderBase::FolderBase;
+    HRESULT EnumObjects(uint32_t flags, std::unique_ptr<IEnumIDList>* enumerator) override {
+        std::vector<std::string> items;
+        for (const std::string& trash : TrashFolders()) {
+            AddTrashItems(trash, flags, items);
+        }
+        *enumerator = MakeListEnum(std::move(items));
+        return S_OK;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<IShellFolder> MakeRecycleBinFolder(std::string absolute) {
+    return std::make_unique<RecycleBinFolder>(std::move(absolute), std::string());
+}
+
+} // namespace platform::shell
