@@ -1,0 +1,62 @@
+#include "psp/VideoNaming.h"
+
+#include "platform/PathMap.h"
+#include "psp/PathHelpers.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kHighestVideoNumber = 99999;
+constexpr std::string_view kVideoExtension = ".MP4";
+constexpr std::string_view kThumbnailExtension = ".THM";
+// GetPathKind: nothing there, and a drive that is not ready.
+constexpr int kNothing = 0;
+constexpr int kNotReady = 4;
+
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+int IsVideoFileName(std::string_view name) {
+    if (name.size() < 8 || name.substr(0, 3) != "M4V") {
+        return 0;
+    }
+    for (size_t i = 3; i < 8; ++i) {
+        if (!IsAsciiDigit(name[i])) {
+            return 0;
+        }
+    }
+    std::string_view rest = name.substr(8);
+    return rest.size() == kVideoExtension.size() && CompareNoCaseDbcs(rest, kVideoExtension, 4) == 0 ? 1 : 0;
+}
+
+std::string MakeNextVideoName(std::string_view folder) {
+    std::string base = std::string(folder) + "\\M4V";
+    // The caller names a file by appending an extension; that full name must still be a valid path.
+    if (base.size() + 5 + kVideoExtension.size() > platform::kMaxPathBytes) {
+        return {};
+    }
+    for (int number = 1; number <= kHighestVideoNumber; ++number) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%05d", number);
+        std::string name = base + digits;
+        int video = GetPathKind(name + std::string(kVideoExtension));
+        if (video == kNotReady) {
+            return {}; // every further probe would say the same
+        }
+        if (video != kNothing) {
+            continue;
+        }
+        int thumbnail = GetPathKind(name + std::string(kThumbnailExtension));
+        if (thumbnail == kNotReady) {
+            return {};
+        }
+        if (thumbnail == kNothing) {
+            return name;
+        }
+    }
+    return {};
+}

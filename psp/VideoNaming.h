@@ -1,0 +1,17 @@
+#pragma once
+
+#include "psp/RenameList.h"
+
+#include <string>
+#include <string_view>
+
+// The PSP names its videos "M4V", five digits and ".MP4", each with a ".THM" thumbnail of the same
+// stem; it shows no video stored under any other name.
+
+/// 1 when a file name (without folder) is a PSP video name, else 0.
+int IsVideoFileName(std::string_view name);
+
+/// The folder, a backslash and the lowest free "M4V" number (neither the video nor its thumbnail
+/// exists), without extension. Empty when every number is taken, the drive is not ready, or the
+/// folder is too long for the full name of the video to stay within MAX_PATH.
+std::string MakeNextVideoName(std::string_view folder);

@@ -1,0 +1,143 @@
+#include "platform/CodePage.h"
+#include "psp/VideoNaming.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Titles and renames without files: a title per video path, and a set of names that exist.
+class FakeStick {
+public:
+    FakeStick(std::map<std::string, std::string> titles, std::set<std::string> files)
+        : m_titles(std::move(titles)), m_files(std::move(files)) {}
+
+    VideoRenameOperations Operations() {
+        return {[this](std::string_view path) -> std::optional<std::string> {
+                    auto found = m_titles.find(std::string(path));
+                    if (found == m_titles.end()) {
+                        return std::nullopt;
+                    }
+                    return found->second;
+                },
+                [this](std::string_view from, std::string_view to) {
+                    calls.push_back(std::string(from) + " -> " + std::string(to));
+                    if (!m_files.count(std::string(from)) || m_files.count(std::string(to))) {
+                        return false;
+                    }
+                    m_files.erase(std::string(from));
+                    m_files.insert(std::string(to));
+                    return true;
+                }};
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    std::map<std::string, std::string> m_titles;
+    std::set<std::string> m_files;
+};
+
+std::vector<std::string> Rewrite(std::vector<std::string> paths, FakeStick& stick, RenameListPtr& renames) {
+    std::string list;
+    for (const auto& path : paths) {
+        list.append(path).push_back('\0');
+    }
+    list.push_back('\0');
+    list.resize(list.size() + 260 * paths.size(), '\0');
+    renames.reset(RenameVideosToTitles(list.data(), list.size(), stick.Operations()));
+    std::vector<std::string> out;
+    for (const char* p = list.data(); *p; p += std::strlen(p) + 1) {
+        out.emplace_back(p);
+    }
+    return out;
+}
+
+TEST(VideoNamingListTest, NewNamesFollowTheKeptPathsThumbnailsFirstEachInReverse) {
+    FakeStick stick({{"P:\\A\\M4V00001.MP4", "one.MP4"}, {"P:\\A\\M4V00002.MP4", "two.MP4"}},
+                    {"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00002.MP4", "P:\\A\\M4V00001.THM",
+                     "P:\\A\\m4v00002.thm", "P:\\A\\x.txt"});
+    RenameListPtr renames;
+    auto list = Rewrite({"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00002.MP4", "P:\\A\\M4V00001.THM", "P:\\A\\x.txt",
+                         "P:\\A\\m4v00002.thm"},
+                        stick, renames);
+
+    EXPECT_EQ(list, (std::vector<std::string>{"P:\\A\\x.txt", "P:\\A\\two.THM", "P:\\A\\one.THM",
+                                              "P:\\A\\two.MP4", "P:\\A\\one.MP4"}));
+    const std::vector<std::string> renamesMade{
+        "P:\\A\\m4v00002.thm -> P:\\A\\two.THM", "P:\\A\\M4V00001.THM -> P:\\A\\one.THM",
+        "P:\\A\\M4V00002.MP4 -> P:\\A\\two.MP4", "P:\\A\\M4V00001.MP4 -> P:\\A\\one.MP4"};
+    EXPECT_EQ(stick.calls, renamesMade);
+
+    stick.calls.clear();
+    RestoreRenames(renames.get(), stick.Operations());
+    EXPECT_EQ(stick.calls, (std::vector<std::string>{"P:\\A\\two.THM -> P:\\A\\m4v00002.thm",
+                                                     "P:\\A\\one.THM -> P:\\A\\M4V00001.THM",
+                                                     "P:\\A\\two.MP4 -> P:\\A\\M4V00002.MP4",
+                                                     "P:\\A\\one.MP4 -> P:\\A\\M4V00001.MP4"}));
+}
+
+TEST(VideoNamingListTest, ThumbnailGoesBackWhenItsVideoCannotBeRenamed) {
+    // one.MP4 exists, so the video's rename fails after its thumbnail's has been made.
+    FakeStick stick({{"P:\\A\\M4V00001.MP4", "one.MP4"}},
+                    {"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00001.THM", "P:\\A\\one.MP4"});
+    RenameListPtr renames;
+    auto list = Rewrite({"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00001.THM"}, stick, renames);
+
+    EXPECT_EQ(list, (std::vector<std::string>{"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00001.THM"}));
+    EXPECT_EQ(renames, nullptr);
+    EXPECT_EQ(stick.calls, (std::vector<std::string>{"P:\\A\\M4V00001.THM -> P:\\A\\one.THM",
+                                                     "P:\\A\\M4V00001.MP4 -> P:\\A\\one.MP4",
+                                                     "P:\\A\\one.THM -> P:\\A\\M4V00001.THM"}));
+}
+
+TEST(VideoNamingListTest, SeparatorInsideADoubleByteCharacterIsNoSeparator) {
+    platform::ScopedCodePage codePage(platform::kCodePageShiftJis);
+    // 0x95 0x5C is one kanji whose second byte has the value of a backslash.
+    const std::string title = "\x95\x5C.MP4";
+    FakeStick stick({{"P:\\A\\M4V00001.MP4", title}, {"P:\\A\\M4V00002.MP4", "a\\b.MP4"}},
+                    {"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00002.MP4"});
+    RenameListPtr renames;
+    auto list = Rewrite({"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00002.MP4"}, stick, renames);
+    EXPECT_EQ(list, (std::vector<std::string>{"P:\\A\\M4V00002.MP4", "P:\\A\\" + title}));
+}
+
+struct StemCase {
+    const char* name;
+    unsigned codePage;
+    std::string stem;
+    const char* expectedPath; ///< of the node found, nullptr for none
+};
+
+TEST(VideoNamingListTest, StemLookupIgnoresCaseAndTakesTheFirstFromTheHead) {
+    RenameListPtr list;
+    for (const char* path : {"P:\\A\\M4V00001.MP4", "P:\\A\\\x83\x41.MP4", "P:\\A\\m4v00001.THM"}) {
+        auto* node = new RenameNode{path, "new", list.release()};
+        list.reset(node);
+    }
+    const StemCase cases[] = {
+        {"other case, head first", platform::kCodePageUtf8, "p:\\a\\M4V00001", "P:\\A\\m4v00001.THM"},
+        {"no such stem", platform::kCodePageUtf8, "P:\\A\\M4V00002", nullptr},
+        {"shorter stem", platform::kCodePageUtf8, "P:\\A\\M4V0000", nullptr},
+        {"double-byte compared exactly", platform::kCodePageShiftJis, "P:\\A\\\x83\x41",
+         "P:\\A\\\x83\x41.MP4"},
+        {"double-byte not folded", platform::kCodePageShiftJis, "P:\\A\\\x83\x61", nullptr},
+    };
+    for (const auto& c : cases) {
+        platform::ScopedCodePage codePage(c.codePage);
+        RenameNode* found = FindRenameByStem(list.get(), c.stem);
+        if (c.expectedPath) {
+            ASSERT_NE(found, nullptr) << c.name;
+            EXPECT_EQ(found->m_path, c.expectedPath) << c.name;
+        } else {
+            EXPECT_EQ(found, nullptr) << c.name;
+        }
+    }
+    EXPECT_EQ(FindRenameByStem(nullptr, "P:\\A\\M4V00001"), nullptr);
+}
+
+} // namespace
