@@ -1,0 +1,139 @@
+#include "FakeStick.h"
+#include "app/CMainDlg.h"
+#include "app/CNavToolBar.h"
+#include "app/Resources.h"
+#include "browser/CFileListCtrl.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr QSize kImage(16, 15);
+
+bool IsGrey(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) != 0 && (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool HasOpaquePixel(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 255) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+struct ButtonRow {
+    int id;
+    const char* caption;
+    bool textBeside;
+    bool splitArrow;
+    bool checkable;
+};
+
+class ToolBarFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dlg = std::make_unique<CMainDlg>();
+        m_dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+    }
+
+    CNavButton* Button(int id) const {
+        CNavButton* button = m_dlg->m_navToolBar->GetButton(id);
+        return button ? button : m_dlg->m_addressToolBar->GetButton(id);
+    }
+
+    FakeStick m_stick;
+    std::unique_ptr<CMainDlg> m_dlg;
+};
+
+class NavToolBarTest : public ToolBarFixture, public ::testing::WithParamInterface<ButtonRow> {};
+
+TEST_P(NavToolBarTest, ButtonShowsItsCaptionImageAndStyle) {
+    const ButtonRow& row = GetParam();
+    CNavButton* button = Button(row.id);
+    ASSERT_NE(button, nullptr);
+    QString caption = QString::fromUtf8(row.caption);
+    EXPECT_EQ(button->text(), caption);
+    EXPECT_EQ(button->toolTip(), caption);
+    EXPECT_EQ(button->toolButtonStyle(),
+              row.textBeside ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    EXPECT_EQ(button->popupMode() == QToolButton::MenuButtonPopup, row.splitArrow);
+    EXPECT_EQ(button->defaultAction()->isCheckable(), row.checkable);
+
+    // Grey when idle, in colour under the mouse, transparent where the bitmap has the mask colour.
+    QIcon icon = button->icon();
+    QImage normal = icon.pixmap(kImage, QIcon::Normal).toImage();
+    QImage hot = icon.pixmap(kImage, QIcon::Active).toImage();
+    ASSERT_EQ(normal.size(), kImage);
+    EXPECT_TRUE(IsGrey(normal));
+    EXPECT_FALSE(IsGrey(hot));
+    EXPECT_TRUE(HasOpaquePixel(normal));
+    EXPECT_EQ(qAlpha(normal.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(hot.pixel(0, 14)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, NavToolBarTest,
+                         ::testing::Values(ButtonRow{ID_NAV_BACK, "戻る", true, true, false},
+                                           ButtonRow{ID_NAV_FORWARD, "進む", false, true, false},
+                                           ButtonRow{ID_NAV_UP, "上へ", false, false, false},
+                                           ButtonRow{ID_VIEW_FOLDERS, "フォルダ", false, false, true},
+                                           ButtonRow{ID_VIEW_MODE, "表示", false, false, false},
+                                           ButtonRow{ID_NAV_GO, "移動", true, false, false}));
+
+using NavToolBarClickTest = ToolBarFixture;
+
+TEST_F(NavToolBarClickTest, DropDownArrowsOpenNothing) {
+    m_dlg->m_navToolBar->SetButtonEnabled(ID_NAV_BACK, true);
+    m_dlg->m_navToolBar->SetButtonEnabled(ID_NAV_FORWARD, true);
+    QSignalSpy commands(m_dlg->m_navToolBar, &CNavToolBar::Command);
+    for (int id : {ID_NAV_BACK, ID_NAV_FORWARD}) {
+        CNavButton* button = Button(id);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
+        EXPECT_EQ(commands.size(), 0) << id;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << id;
+    }
+    // The image part of the same button still gives its command.
+    QTest::mouseClick(Button(ID_NAV_BACK), Qt::LeftButton, {}, QPoint(4, Button(ID_NAV_BACK)->height() / 2));
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0][0].toInt(), ID_NAV_BACK);
+}
+
+TEST_F(NavToolBarClickTest, FoldersAndViewsOnlyChangeTheirLook) {
+    std::string before = m_dlg->m_fileList->GetCurrentPath();
+    CNavButton* folders = Button(ID_VIEW_FOLDERS);
+    QTest::mouseClick(folders, Qt::LeftButton);
+    EXPECT_TRUE(folders->isChecked());
+    QTest::mouseClick(Button(ID_VIEW_MODE), Qt::LeftButton);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::mouseClick(folders, Qt::LeftButton);
+    EXPECT_FALSE(folders->isChecked());
+    EXPECT_EQ(m_dlg->m_fileList->GetCurrentPath(), before);
+    EXPECT_EQ(m_dlg->m_fileList->m_backStack, nullptr);
+}
+
+TEST(LoadButtonImagesTest, FailsForAMissingBitmap) {
+    TestApplication();
+    CNavToolBar toolBar(nullptr);
+    EXPECT_EQ(toolBar.LoadButtonImages(IDB_NAV_NORMAL, IDB_NAV_HOT), 0);
+    EXPECT_EQ(toolBar.LoadButtonImages(IDB_GO_NORMAL, 0), 0);
+    EXPECT_EQ(toolBar.LoadButtonImages(999, IDB_NAV_HOT), -1);
+    EXPECT_EQ(toolBar.LoadButtonImages(IDB_NAV_NORMAL, 999), -1);
+}
+
+} // namespace
