@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 #include "platform/linux/FolderIndex.h"
+#include "platform/linux/MoveNoReplace.h"
 #include "platform/linux/ResolvedPath.h"
 
 #include <atomic>
@@ -12,34 +13,16 @@
 
 namespace platform {
 
-namespace {
-
-// Names Windows refuses: the rename fails alike on every file system.
-bool IsValidNewName(std::string_view name) {
-    if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ') {
-        return false;
-    }
-    for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 ||
-            std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool SameEntry(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+namespace host {
 
 // Moves `from` to `to` unless `to` exists. Where the file system refuses RENAME_NOREPLACE, a file is
 // linked under the new name (link() fails on an existing name) and then unlinked; a folder, or a file
 // system without hard links, gets a rename checked just before.
-int MoveNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+int MoveNoReplace(const std::string& from, const std::string& to, bool useRenameFlag) {
+    if (useRenameFlag && renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
     }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+    if (useRenameFlag && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
         return errno;
     }
     struct stat info {};
@@ -65,19 +48,41 @@ int MoveNoReplace(const std::string& from, const std::string& to) {
     return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+} // namespace host
+
+namespace {
+
+// Names Windows refuses: the rename fails alike on every file system.
+bool IsValidNewName(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ') {
+        return false;
+    }
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // On a file system that ignores case the new name of a case change already "exists" (it is the file
 // itself), so the change goes through a temporary name and is undone if the second step fails.
 bool ChangeCase(const std::string& folder, const std::string& from, const std::string& to) {
     static std::atomic<unsigned> counter{0};
     std::string temporary = host::JoinHostPath(folder, ".kolva-rename-" + std::to_string(getpid()) + "-" +
                                                            std::to_string(counter++));
-    if (MoveNoReplace(from, temporary) != 0) {
+    if (host::MoveNoReplace(from, temporary) != 0) {
         return false;
     }
-    if (MoveNoReplace(temporary, to) == 0) {
+    if (host::MoveNoReplace(temporary, to) == 0) {
         return true;
     }
-    MoveNoReplace(temporary, from);
+    host::MoveNoReplace(temporary, from);
     return false;
 }
 
@@ -103,7 +108,7 @@ bool RenameNoReplace(std::string_view from, std::string_view to) {
             return false;
         }
     }
-    int error = MoveNoReplace(source->path, targetPath);
+    int error = host::MoveNoReplace(source->path, targetPath);
     if (error == 0) {
         return true;
     }

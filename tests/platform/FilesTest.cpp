@@ -1,0 +1,168 @@
+#include "platform/Files.h"
+
+#include "platform/CodePage.h"
+#include "platform/linux/MoveNoReplace.h"
+#include "tests/fakes/FakeVolumes.h"
+#include "tests/fakes/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    FilesTest() { volumes.Add('X', platform::DRIVE_REMOVABLE, temp.Path().string()); }
+
+    std::string Read(const char* relative) {
+        std::ifstream in(temp.Path() / relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool Exists(const char* relative) { return std::filesystem::exists(temp.Path() / relative); }
+
+    fakes::TempDir temp;
+    fakes::FakeVolumes volumes;
+    platform::ScopedVolumeService installed{volumes};
+    platform::ScopedCodePage codePage{platform::kCodePageUtf8};
+};
+
+TEST_F(FilesTest, FindFirstFileTellsFilesFromFolders) {
+    temp.WriteFile("PSP/GAME/Clip.MP4", "12345");
+    auto file = platform::FindFirstFileA("X:\\psp\\game\\clip.mp4");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->attributes & platform::FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(file->size, 5u);
+    EXPECT_EQ(file->name, "Clip.MP4");
+    auto folder = platform::FindFirstFileA("X:\\PSP\\Game");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->attributes, platform::FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(folder->name, "GAME");
+    auto root = platform::FindFirstFileA("X:\\");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->attributes, platform::FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(platform::FindFirstFileA("X:\\PSP\\MUSIC"));
+    EXPECT_FALSE(platform::FindFirstFileA("Q:\\PSP"));
+    EXPECT_FALSE(platform::FindFirstFileA("X:\\PSP\\*"));
+}
+
+TEST_F(FilesTest, FindFirstFileFindsLinksAsWhatTheyPointTo) {
+    temp.MakeDir("real");
+    std::filesystem::create_directory_symlink(temp.Path() / "real", temp.Path() / "link");
+    std::filesystem::create_symlink(temp.Path() / "gone", temp.Path() / "dangling");
+    EXPECT_EQ(platform::FindFirstFileA("X:\\LINK")->attributes, platform::FILE_ATTRIBUTE_DIRECTORY);
+    auto dangling = platform::FindFirstFileA("X:\\dangling");
+    ASSERT_TRUE(dangling);
+    EXPECT_EQ(dangling->attributes, 0u);
+}
+
+TEST_F(FilesTest, PositionedReads) {
+    temp.WriteFile("data.bin", "0123456789");
+    auto source = platform::OpenFileForRead("X:\\DATA.BIN");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->Size(), 10u);
+    char buffer[8] = {};
+    EXPECT_EQ(source->ReadAt(3, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "3456");
+    EXPECT_EQ(source->ReadAt(8, buffer, 8), 2); // short at the end
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    EXPECT_EQ(source->ReadAt(10, buffer, 8), 0);
+    EXPECT_EQ(source->ReadAt(1ull << 40, buffer, 8), 0);
+    EXPECT_EQ(source->ReadAt(~0ull, buffer, 8), 0);
+}
+
+TEST_F(FilesTest, OnlyRegularFilesOpen) {
+    temp.MakeDir("folder");
+    ASSERT_EQ(mkfifo((temp.Path() / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(platform::OpenFileForRead("X:\\folder"));
+    EXPECT_FALSE(platform::OpenFileForRead("X:\\fifo")); // and does not hang waiting for a writer
+    EXPECT_FALSE(platform::OpenFileForRead("X:\\missing"));
+    EXPECT_FALSE(platform::OpenFileForRead("Q:\\x"));
+}
+
+TEST_F(FilesTest, MemorySourceReads) {
+    platform::MemoryByteSource source("abc");
+    char buffer[4] = {};
+    EXPECT_EQ(source.ReadAt(1, buffer, 4), 2);
+    EXPECT_EQ(std::string(buffer, 2), "bc");
+    EXPECT_EQ(source.ReadAt(3, buffer, 1), 0);
+    EXPECT_EQ(source.ReadAt(~0ull, buffer, 1), 0);
+}
+
+TEST_F(FilesTest, RenameMovesTheFile) {
+    temp.WriteFile("MP_ROOT/M4V00001.MP4", "video");
+    EXPECT_TRUE(platform::RenameNoReplace("X:\\MP_ROOT\\M4V00001.MP4", "X:\\mp_root\\My Title.MP4"));
+    EXPECT_EQ(Read("MP_ROOT/My Title.MP4"), "video");
+    EXPECT_FALSE(Exists("MP_ROOT/M4V00001.MP4"));
+    temp.MakeDir("Old");
+    EXPECT_TRUE(platform::RenameNoReplace("X:\\old", "X:\\New"));
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "New"));
+}
+
+TEST_F(FilesTest, RenameNeverReplaces) {
+    struct Case {
+        const char* target;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"X:\\b.mp4", "exact name"},
+        {"X:\\B.MP4", "the target in another case"},
+        {"X:\\HARD", "a second name of the same file"},
+        {"X:\\a?.mp4", "a name Windows refuses"},
+        {"X:\\a.", "a trailing dot"},
+        {"X:\\", "no name"},
+        {"X:\\missing\\a.mp4", "a folder that does not exist"},
+        {"Q:\\a.mp4", "a drive not in use"},
+    };
+    temp.WriteFile("a.mp4", "A");
+    temp.WriteFile("b.mp4", "B");
+    ASSERT_EQ(link((temp.Path() / "a.mp4").c_str(), (temp.Path() / "hard").c_str()), 0);
+    for (const Case& c : cases) {
+        EXPECT_FALSE(platform::RenameNoReplace("X:\\a.mp4", c.target)) << c.why;
+        EXPECT_EQ(Read("a.mp4"), "A") << c.why;
+        EXPECT_EQ(Read("b.mp4"), "B") << c.why;
+    }
+    EXPECT_FALSE(platform::RenameNoReplace("X:\\nothing.mp4", "X:\\c.mp4"));
+    EXPECT_FALSE(Exists("c.mp4"));
+}
+
+TEST_F(FilesTest, FallbackWithoutTheRenameFlagNeverReplaces) {
+    using platform::host::MoveNoReplace;
+    auto path = [&](const char* name) { return (temp.Path() / name).string(); };
+    temp.WriteFile("a", "A");
+    temp.WriteFile("b", "B");
+    temp.MakeDir("dir1");
+    temp.MakeDir("dir2"); // empty: rename() alone would replace it
+    for (bool useFlag : {true, false}) {
+        EXPECT_EQ(MoveNoReplace(path("a"), path("b"), useFlag), EEXIST);
+        EXPECT_EQ(MoveNoReplace(path("dir1"), path("dir2"), useFlag), EEXIST);
+        EXPECT_EQ(Read("a"), "A");
+        EXPECT_EQ(Read("b"), "B");
+        EXPECT_TRUE(Exists("dir1"));
+    }
+    EXPECT_EQ(MoveNoReplace(path("a"), path("c"), false), 0);
+    EXPECT_EQ(Read("c"), "A");
+    EXPECT_FALSE(Exists("a"));
+    EXPECT_EQ(MoveNoReplace(path("dir1"), path("dir3"), false), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "dir3"));
+    EXPECT_NE(MoveNoReplace(path("missing"), path("d"), false), 0);
+}
+
+TEST_F(FilesTest, RenameChangesTheCaseOfItsOwnName) {
+    temp.WriteFile("clip.mp4", "C");
+    EXPECT_TRUE(platform::RenameNoReplace("X:\\clip.mp4", "X:\\CLIP.MP4"));
+    EXPECT_EQ(Read("CLIP.MP4"), "C");
+    EXPECT_FALSE(Exists("clip.mp4"));
+    EXPECT_TRUE(platform::RenameNoReplace("X:\\CLIP.MP4", "X:\\CLIP.MP4")); // its own name: nothing to do
+    EXPECT_EQ(Read("CLIP.MP4"), "C");
+}
+
+TEST_F(FilesTest, RenameUnderShiftJis) {
+    platform::ScopedCodePage sjis(platform::kCodePageShiftJis);
+    temp.WriteFile("M4V00001.MP4", "V");
+    EXPECT_TRUE(platform::RenameNoReplace("X:\\M4V00001.MP4", "X:\\\x83\x72\x83\x66\x83\x49.MP4")); // ビデオ
+    EXPECT_EQ(Read("ビデオ.MP4"), "V");
+}
+
+} // namespace
