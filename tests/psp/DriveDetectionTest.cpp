@@ -268,10 +268,12 @@ TEST(IsFloppyTypeName, MatchesBothKatakanaFormsInTheAnsiCodePage) {
         {kCodePageUtf8, "ﾌﾛｯﾋﾟｰ ﾃﾞｨｽｸ", true},
         {kCodePageUtf8, "リムーバブル ディスク", false},
         {kCodePageUtf8, "フロッピ", false},
+        {kCodePageUtf8, "ﾌﾛｯﾋﾟ", false},
         {kCodePageUtf8, "", false},
         // The same names as Shift-JIS bytes.
         {kCodePageShiftJis, "\x83\x74\x83\x8D\x83\x62\x83\x73\x81\x5B", true},
         {kCodePageShiftJis, "3.5 \xCC\xDB\xAF\xCB\xDF\xB0", true},
+        {kCodePageShiftJis, "3.5 \xCC\xDB\xAF\xCB\xDF", false},
         {kCodePageShiftJis, "\x83\x8A\x83\x80\x81\x5B\x83\x6F\x83\x75\x83\x8B", false},
         // UTF-8 text is not what a Shift-JIS system reports.
         {kCodePageShiftJis, "フロッピー", false},
