@@ -1,0 +1,183 @@
+#include "tests/browser/BrowserWorld.h"
+#include "tests/fakes/Mp4Builder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using browsertest::BrowserWorld;
+using platform::Ansi;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ListLocationTest = BrowserWorld;
+
+TEST_F(ListLocationTest, StickListsTitlesAndHidesThumbnailsBesideTheirVideos) {
+    fakes::WriteTitledMp4(m_stick / "M4V00001.MP4", u"運動会");
+    m_temp.WriteFile("stick/M4V00001.THM", "jpeg");
+    fakes::PspMp4Options untitled;
+    untitled.hasTitle = false;
+    untitled.englishTitle = false;
+    fakes::WriteTitledMp4(m_stick / "M4V00002.MP4", u"", untitled);
+    m_temp.WriteFile("stick/orphan.THM", "jpeg");
+    m_temp.WriteFile("stick/X.MP4", "not a video");
+    m_temp.WriteFile("stick/x.thm", "jpeg"); // hidden too: the test for the video ignores case
+
+    const auto listing = List("P:\\");
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->location, "P:\\");
+    EXPECT_THAT(Texts(*listing), ElementsAre("M4V00002.MP4", "orphan.THM", "X.MP4", "運動会.MP4"));
+    EXPECT_EQ(listing->rows[3].data.parsingName, "P:\\M4V00001.MP4");
+    EXPECT_EQ(listing->rows[3].data.flags, LIDF_FILESYSTEM);
+    EXPECT_EQ(listing->rows[1].data.parsingName, "P:\\orphan.THM");
+}
+
+TEST_F(ListLocationTest, ItemsAreInTextOrderIgnoringCaseWithFoldersMixedIn) {
+    m_temp.MakeDir("stick/B2");
+    m_temp.MakeDir("stick/a");
+    m_temp.WriteFile("stick/b.txt", "");
+    m_temp.WriteFile("stick/C", "");
+    m_temp.WriteFile("stick/.hidden", "");
+    const auto listing = List("P:\\");
+    ASSERT_TRUE(listing);
+    EXPECT_THAT(Texts(*listing), ElementsAre(".hidden", "a", "b.txt", "B2", "C"));
+    EXPECT_EQ(listing->rows[1].data.flags, LIDF_FOLDER | LIDF_FILESYSTEM);
+    EXPECT_EQ(listing->rows[2].data.flags, LIDF_FILESYSTEM);
+    EXPECT_EQ(listing->rows[3].data.flags, LIDF_FOLDER | LIDF_FILESYSTEM);
+}
+
+TEST_F(ListLocationTest, MyComputerListsTheDrives) {
+    const auto listing = List(Ansi("マイ コンピュータ"));
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->location, Ansi("マイ コンピュータ"));
+    ASSERT_EQ(listing->rows.size(), 2u);
+    EXPECT_EQ(listing->rows[0].text, Ansi("リムーバブル ディスク (P:)"));
+    EXPECT_EQ(listing->rows[0].data.parsingName, "P:\\");
+    EXPECT_EQ(listing->rows[1].text, Ansi("ローカル ディスク (C:)"));
+    EXPECT_EQ(listing->rows[1].data.parsingName, "C:\\");
+    EXPECT_EQ(listing->rows[1].data.flags, LIDF_FOLDER | LIDF_FILESYSTEM);
+}
+
+TEST_F(ListLocationTest, DesktopIsTheEmptyListWithTheUsersDesktopFiles) {
+    m_temp.WriteFile("home/Desktop/memo.txt", "");
+    const auto listing = List(Ansi("デスクトップ"));
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->location, Ansi("デスクトップ"));
+    EXPECT_EQ(GetIdListSize(listing->idList.get()), 2u);
+    EXPECT_THAT(Texts(*listing), ElementsAre("memo.txt", "ごみ箱", "マイ コンピュータ", "マイ ドキュメント",
+                                             "マイ ネットワーク"));
+    EXPECT_EQ(listing->rows[0].data.parsingName, OnC("home/Desktop/memo.txt"));
+    // A virtual item opens through its parsing name.
+    const auto computer = List(listing->rows[2].data.parsingName);
+    ASSERT_TRUE(computer);
+    EXPECT_EQ(computer->location, Ansi("マイ コンピュータ"));
+    const auto documents = List(listing->rows[3].data.parsingName);
+    ASSERT_TRUE(documents);
+    EXPECT_EQ(documents->location, Ansi("マイ ドキュメント"));
+}
+
+TEST_F(ListLocationTest, WhatCannotBeListedFails) {
+    m_temp.WriteFile("stick/file.txt", "");
+    m_volumes.AddEmpty('E');
+    for (const std::string location :
+         {"P:\\missing", "P:\\file.txt", "E:\\", "Q:\\", "not a place", "P:relative", "P:\\a\\..\\b",
+          "::{00000000-0000-0000-0000-000000000000}"}) {
+        EXPECT_FALSE(List(location)) << location;
+    }
+    EXPECT_FALSE(List("", "")); // a refresh of a location with no name
+    EXPECT_FALSE(List(Ansi("コントロール パネル")));
+    EXPECT_FALSE(List(Ansi("マイ ビデオ"))); // switched off in user-dirs.dirs
+}
+
+TEST_F(ListLocationTest, TypedPathShowsAsTheFileSystemSpellsIt) {
+    m_temp.MakeDir("stick/MP_ROOT/100MNV01");
+    const struct {
+        const char* typed;
+        const char* canonical;
+    } cases[] = {
+        {"p:\\mp_root\\100mnv01", "P:\\MP_ROOT\\100MNV01"},
+        {"P:\\MP_ROOT\\", "P:\\MP_ROOT"},
+        {"p:", "P:\\"},
+    };
+    for (const auto& c : cases) {
+        const auto listing = List(c.typed);
+        ASSERT_TRUE(listing) << c.typed;
+        EXPECT_EQ(listing->location, c.canonical);
+    }
+}
+
+TEST_F(ListLocationTest, EmptyStringListsTheCurrentLocationAgain) {
+    m_temp.MakeDir("stick/MP_ROOT");
+    m_temp.WriteFile("stick/MP_ROOT/new.txt", "");
+    const auto listing = List("", "P:\\MP_ROOT");
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->location, "P:\\MP_ROOT");
+    EXPECT_THAT(Texts(*listing), ElementsAre("new.txt"));
+}
+
+TEST_F(ListLocationTest, SpecialFolderNamesAndTheirPathsResolveToTheTableName) {
+    m_temp.WriteFile("home/Documents/report.txt", "");
+    m_temp.MakeDir("data/applications");
+    const struct {
+        std::string location;
+        std::string canonical;
+    } cases[] = {
+        {Ansi("マイ ドキュメント"), Ansi("マイ ドキュメント")},
+        {OnC("home/Documents"), Ansi("マイ ドキュメント")},
+        {Ansi("マイ ミュージック"), Ansi("マイ ミュージック")}, // no entry: the usual folder
+        {Ansi("プログラム"), Ansi("プログラム")},
+        {Ansi("ごみ箱"), Ansi("ごみ箱")},
+        {Ansi("マイ ネットワーク"), Ansi("マイ ネットワーク")},
+        {OnC("home/Desktop"), OnC("home/Desktop")}, // the desktop's folder is not the desktop
+    };
+    for (const auto& c : cases) {
+        const auto listing = List(c.location);
+        ASSERT_TRUE(listing) << c.location;
+        EXPECT_EQ(listing->location, c.canonical) << c.location;
+    }
+    const auto documents = List(Ansi("マイ ドキュメント"));
+    EXPECT_THAT(Texts(*documents), ElementsAre("report.txt"));
+    EXPECT_THAT(Texts(*List(Ansi("マイ ネットワーク"))), IsEmpty());
+}
+
+TEST_F(ListLocationTest, RecycleBinShowsOriginalNamesAndParsesToTheTrashedFile) {
+    m_temp.WriteFile("data/Trash/files/old.txt", "text");
+    m_temp.WriteFile(
+        "data/Trash/info/old.txt.trashinfo",
+        "[Trash Info]\nPath=/somewhere/%E6%97%A5%E8%A8%98.txt\nDeletionDate=2026-01-01T00:00:00\n");
+    m_temp.MakeDir("data/Trash/files/folder");
+    const auto listing = List(Ansi("ごみ箱"));
+    ASSERT_TRUE(listing);
+    EXPECT_THAT(Texts(*listing), ElementsAre("folder", Ansi("日記.txt")));
+    EXPECT_EQ(listing->rows[1].data.parsingName, OnC("data/Trash/files/old.txt"));
+    EXPECT_EQ(listing->rows[0].data.flags, LIDF_FOLDER | LIDF_FILESYSTEM);
+}
+
+TEST_F(ListLocationTest, NamesThatCannotBeRepresentedAreLeftOut) {
+    m_temp.WriteFile("stick/\xff\xfe.txt", "");         // not UTF-8
+    m_temp.WriteFile("stick/back\\slash.txt", "");      // would read as two names
+    m_temp.WriteFile("stick/\xF0\x9F\x98\x80.txt", ""); // an emoji: fine in UTF-8, not in Shift-JIS
+    m_temp.WriteFile("stick/日本.txt", "");
+    const auto utf8 = List("P:\\");
+    ASSERT_TRUE(utf8);
+    EXPECT_THAT(Texts(*utf8), ElementsAre("日本.txt", "\xF0\x9F\x98\x80.txt"));
+
+    platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
+    const auto sjis = List("P:\\");
+    ASSERT_TRUE(sjis);
+    EXPECT_THAT(Texts(*sjis), ElementsAre(Ansi("日本.txt")));
+    EXPECT_EQ(sjis->rows[0].data.parsingName, "P:\\" + Ansi("日本.txt"));
+}
+
+TEST_F(ListLocationTest, PathsLongerThanTheLimitAreLeftOutNotCut) {
+    const std::string folder(100, 'd');
+    m_temp.MakeDir("stick/" + folder);
+    // "P:\" + folder + "\" is 104 bytes: 155 more make 259, the longest path there is.
+    m_temp.WriteFile("stick/" + folder + "/" + std::string(155, 'a'), "");
+    m_temp.WriteFile("stick/" + folder + "/" + std::string(156, 'b'), "");
+    const auto listing = List("P:\\" + folder);
+    ASSERT_TRUE(listing);
+    EXPECT_THAT(Texts(*listing), ElementsAre(std::string(155, 'a')));
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "browser/FolderListing.h"
+#include "platform/shell/Folders.h"
+#include "tests/browser/BrowserWorld.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+// A folder that hands out scripted children, to show how a listing copes with a folder that fails
+// part way or hands out a child with a very long identifier list.
+namespace {
+
+using browsertest::BrowserWorld;
+using platform::HRESULT;
+using platform::LPITEMIDLIST;
+using platform::shell::AppendItem;
+using platform::shell::ItemKind;
+using ::testing::ElementsAre;
+
+struct ScriptedChild {
+    std::string bytes;       // one item
+    std::string parsingName; // empty: GetDisplayNameOf fails
+};
+
+class ScriptedEnum final : public platform::IEnumIDList {
+public:
+    ScriptedEnum(std::vector<ScriptedChild> children, bool endsWithError)
+        : m_children(std::move(children)), m_endsWithError(endsWithError) {}
+    HRESULT Next(LPITEMIDLIST* child) override {
+        if (m_next == m_children.size()) {
+            *child = nullptr;
+            return m_endsWithError ? platform::E_FAIL : platform::S_FALSE;
+        }
+        *child = platform::shell::NewIdList(m_children[m_next++].bytes);
+        return platform::S_OK;
+    }
+
+private:
+    std::vector<ScriptedChild> m_children;
+    size_t m_next = 0;
+    bool m_endsWithError;
+};
+
+class ScriptedFolder final : public platform::IShellFolder {
+public:
+    std::vector<ScriptedChild> children;
+    bool endsWithError = false;
+    int attributeCalls = 0;
+
+    HRESULT ParseDisplayName(std::u16string_view, LPITEMIDLIST* result) override {
+        *result = platform::shell::NewIdList(m_location);
+        return platform::S_OK;
+    }
+    HRESULT BindToObject(platform::LPCITEMIDLIST, std::unique_ptr<platform::IShellFolder>* folder) override {
+        *folder = std::make_unique<Proxy>(*this);
+        return platform::S_OK;
+    }
+    HRESULT EnumObjects(uint32_t, std::unique_ptr<platform::IEnumIDList>* enumerator) override {
+        *enumerator = std::make_unique<ScriptedEnum>(children, endsWithError);
+        return platform::S_OK;
+    }
+    HRESULT GetDisplayNameOf(platform::LPCITEMIDLIST child, uint32_t, platform::STRRET* name) override {
+        for (const auto& scripted : children) {
+            if (platform::shell::ListBytes(child) == scripted.bytes && !scripted.parsingName.empty()) {
+                platform::shell::SetStrRet(name, scripted.parsingName);
+                return platform::S_OK;
+            }
+        }
+        return platform::E_FAIL;
+    }
+    HRESULT GetAttributesOf(platform::LPCITEMIDLIST, uint32_t* attributes) override {
+        ++attributeCalls;
+        *attributes &= platform::SFGAO_FILESYSTEM;
+        return platform::S_OK;
+    }
+
+private:
+    // The folder a bind returns: the same script.
+    class Proxy final : public platform::IShellFolder {
+    public:
+        explicit Proxy(ScriptedFolder& owner) : m_owner(owner) {}
+        HRESULT ParseDisplayName(std::u16string_view n, LPITEMIDLIST* r) override {
+            return m_owner.ParseDisplayName(n, r);
+        }
+        HRESULT BindToObject(platform::LPCITEMIDLIST l, std::unique_ptr<IShellFolder>* f) override {
+            return m_owner.BindToObject(l, f);
+        }
+        HRESULT EnumObjects(uint32_t flags, std::unique_ptr<platform::IEnumIDList>* e) override {
+            return m_owner.EnumObjects(flags, e);
+        }
+        HRESULT GetDisplayNameOf(platform::LPCITEMIDLIST c, uint32_t f, platform::STRRET* n) override {
+            return m_owner.GetDisplayNameOf(c, f, n);
+        }
+        HRESULT GetAttributesOf(platform::LPCITEMIDLIST c, uint32_t* a) override {
+            return m_owner.GetAttributesOf(c, a);
+        }
+
+    private:
+        ScriptedFolder& m_owner;
+    };
+
+    std::string m_location = [] {
+        std::string bytes;
+        AppendItem(bytes, ItemKind::Virtual, 1, {}); // My Computer
+        return bytes;
+    }();
+};
+
+ScriptedChild Entry(const std::string& name) {
+    ScriptedChild child{{}, "P:\\" + name};
+    AppendItem(child.bytes, ItemKind::Entry, 0, name);
+    return child;
+}
+
+class ListingEdgesTest : public BrowserWorld {
+protected:
+    std::optional<FolderListing> ListScripted() {
+        IMalloc* malloc = platform::SHGetMalloc();
+        SpecialFolderTable table = MakeSpecialFolderTable(malloc);
+        auto listing = ListLocation(BrowseContext{malloc, &m_folder, table.data()}, "anything", {});
+        FreeSpecialFolderTable(malloc, table);
+        return listing;
+    }
+    ScriptedFolder m_folder;
+};
+
+TEST_F(ListingEdgesTest, AChildWithAVeryLongListIsStillListedWhole) {
+    // A My Network item padded far beyond the room the buffer starts with; only a copy of every byte
+    // leads to its name.
+    ScriptedChild longChild{{}, "::{long}"};
+    AppendItem(longChild.bytes, ItemKind::Virtual, 3, std::string(3000, 'x'));
+    m_folder.children = {Entry("a.txt"), longChild, Entry("b.txt")};
+    const auto listing = ListScripted();
+    ASSERT_TRUE(listing);
+    EXPECT_THAT(Texts(*listing), ElementsAre("a.txt", "b.txt", platform::Ansi("マイ ネットワーク")));
+    EXPECT_EQ(listing->rows[2].data.parsingName, "::{long}");
+    EXPECT_EQ(GetIdListSize(listing->rows[2].data.childIdList), 3000u + 4 + 2);
+}
+
+TEST_F(ListingEdgesTest, AFolderThatStopsAnsweringKeepsWhatWasListed) {
+    const struct {
+        const char* what;
+        std::vector<ScriptedChild> children;
+        bool endsWithError;
+    } cases[] = {
+        // The medium is pulled out: the enumeration ends with an error.
+        {"enumeration error", {Entry("one"), Entry("two")}, true},
+        // A child's name cannot be had: the listing stops there.
+        {"name error",
+         {Entry("one"), Entry("two"), ScriptedChild{std::string("\x05\x00\x03\x00z", 5), ""}, Entry("late")},
+         false},
+    };
+    for (const auto& c : cases) {
+        m_folder.children = c.children;
+        m_folder.endsWithError = c.endsWithError;
+        const auto listing = ListScripted();
+        ASSERT_TRUE(listing) << c.what;
+        EXPECT_EQ(listing->location, platform::Ansi("マイ コンピュータ")) << c.what;
+        EXPECT_THAT(Texts(*listing), ElementsAre("one", "two")) << c.what;
+    }
+}
+
+TEST(ThmExtension, MatchesTheLastFourBytesIgnoringCase) {
+    const struct {
+        const char* name;
+        int expected;
+    } cases[] = {
+        {"M4V00001.THM", 1}, {"x.thm", 1}, {".THM", 1},         {".ThM", 1}, {"THM", 0}, {"", 0},
+        {"a.thm.txt", 0},    {"a.thn", 0}, {"P:\\F\\A.Thm", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasThmExtension(c.name), c.expected) << c.name;
+    }
+}
+
+TEST(ItemTextOrder, IgnoresCaseOfLettersOnly) {
+    const struct {
+        std::string a;
+        std::string b;
+        bool less;
+    } cases[] = {
+        {"apple", "Banana", true}, {"Banana", "apple", false}, {"a", "ab", true}, {"A", "a", true},
+        {"a", "A", false},         {"_x", "a", false}, // '_' sorts after letters folded up
+        {"10", "9", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ItemTextLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+    }
+}
+
+TEST(ItemTextOrder, SecondBytesOfDoubleByteCharactersAreNotLetters) {
+    platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
+    // 0x83 0x61 and 0x83 0x41 are two different katakana; folding 'a' (0x61) to 'A' would make them equal
+    // and order them by what follows.
+    const std::string first = "\x83\x41z";
+    const std::string second = "\x83\x61"
+                               "a";
+    EXPECT_TRUE(ItemTextLess(first, second));
+    EXPECT_FALSE(ItemTextLess(second, first));
+}
+
+} // namespace
