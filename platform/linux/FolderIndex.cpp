@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <wctype.h>
 
 namespace platform::host {
@@ -14,9 +15,24 @@ namespace platform::host {
 namespace {
 
 constexpr size_t kMaxCachedFolders = 1024;
-// File systems with whole-second (vfat: two-second) stamps cannot show a change made within the same
-// tick as the read, so such a folder is read again until that tick has passed.
-constexpr int64_t kCoarseTickSeconds = 2;
+// A folder changed within a clock tick of being read may change again with the same time stamps (the
+// kernel stamps with a coarse clock; vfat keeps two seconds), so it is read again until that has passed.
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+constexpr int64_t kRacyWindowFine = 20 * 1000000;
+constexpr int64_t kRacyWindowCoarse = 3 * kNanosecondsPerSecond;
+
+constexpr long kMsdosSuperMagic = 0x4d44;
+constexpr long kExfatSuperMagic = 0x2011BAB0;
+
+// File systems that already match names without regard to case: their own look-up is the answer.
+bool IgnoresCase(const std::string& folder) {
+    struct statfs info {};
+    if (statfs(folder.c_str(), &info) != 0) {
+        return false;
+    }
+    long type = static_cast<long>(info.f_type);
+    return type == kMsdosSuperMagic || type == kExfatSuperMagic;
+}
 
 locale_t Utf8Locale() {
     static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -80,8 +96,11 @@ bool FolderIndex::Load(const std::string& path, Folder& folder) {
     }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    folder.racy = folder.stamp.modifiedNanoseconds == 0 &&
-                  now.tv_sec - folder.stamp.modifiedSeconds <= kCoarseTickSeconds;
+    // The change time follows every change of the entries and cannot be set back by utimes().
+    int64_t age = (static_cast<int64_t>(now.tv_sec) - folder.stamp.changedSeconds) * kNanosecondsPerSecond +
+                  (static_cast<int64_t>(now.tv_nsec) - folder.stamp.changedNanoseconds);
+    bool coarse = folder.stamp.changedNanoseconds == 0;
+    folder.racy = age < (coarse ? kRacyWindowCoarse : kRacyWindowFine);
     return read;
 }
 
@@ -95,6 +114,19 @@ std::optional<std::string> FolderIndex::Find(const std::string& path, std::strin
                 static_cast<int64_t>(info.st_ctim.tv_sec), static_cast<int64_t>(info.st_ctim.tv_nsec)};
 
     std::lock_guard lock(m_mutex);
+    auto device = static_cast<uint64_t>(info.st_dev);
+    auto known = m_ignoresCase.find(device);
+    if (known == m_ignoresCase.end()) {
+        known = m_ignoresCase.emplace(device, IgnoresCase(path)).first;
+    }
+    if (known->second) {
+        struct stat entry {};
+        std::string entryPath = path + "/" + std::string(name);
+        if (lstat(entryPath.c_str(), &entry) == 0) {
+            return std::string(name);
+        }
+        return std::nullopt;
+    }
     auto found = m_folders.find(path);
     if (found == m_folders.end() || !(found->second.stamp == stamp) || found->second.racy) {
         if (found == m_folders.end() && m_folders.size() >= kMaxCachedFolders) {

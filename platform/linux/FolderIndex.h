@@ -16,7 +16,8 @@ namespace platform::host {
 std::string FoldName(std::string_view name);
 
 /// Names of a folder by their folded form, cached per folder and rebuilt when the folder's change
-/// time or modification time moves, so that a miss costs one stat() and a hash look-up.
+/// time or modification time moves, so that a miss costs one stat() and a hash look-up. On file systems
+/// that ignore case themselves (vfat, exFAT) the system's own look-up answers instead.
 class FolderIndex {
 public:
     /// The entry of `folder` whose name equals `name` ignoring case: `name` itself when it is there,
@@ -49,6 +50,7 @@ private:
 
     std::mutex m_mutex;
     std::unordered_map<std::string, Folder> m_folders;
+    std::unordered_map<uint64_t, bool> m_ignoresCase; ///< by device
     uint64_t m_folderReads = 0;
 };
 

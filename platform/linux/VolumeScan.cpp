@@ -93,15 +93,17 @@ bool IsNetworkFileSystem(const std::string& fsType) {
 }
 
 std::vector<VolumeCandidate> ScanVolumes(const std::vector<MountRecord>& mounts, const ScanSources& sources) {
-    // Mount points in order, so that of two mounts of one volume the first in that order is kept.
-    std::vector<const MountRecord*> ordered;
+    // Of several mounts on one mount point only the last is visible. The rest go in mount point order,
+    // so that of two mounts of one volume the first in that order is kept.
+    std::map<std::string, const MountRecord*> visible;
     for (const auto& mount : mounts) {
-        ordered.push_back(&mount);
+        visible[mount.mountPoint] = &mount;
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const MountRecord* a, const MountRecord* b) {
-        return a->mountPoint < b->mountPoint;
-    });
-    // Every device mounted anywhere, and where its whole file system is mounted.
+    std::vector<const MountRecord*> ordered;
+    for (const auto& [mountPoint, mount] : visible) {
+        ordered.push_back(mount);
+    }
+    // How many times each device is mounted: a folder of it mounted a second time is a bind mount.
     std::map<DeviceNumber, int> mountCount;
     for (const auto* mount : ordered) {
         if (auto device = DeviceOf(*mount, sources)) {

@@ -184,6 +184,15 @@ void VolumeService::RefreshLocked() {
             sources.labels = ReadLabels(m_config.labelFolder);
             candidates = ScanVolumes(ParseMountInfo(*text), sources);
         }
+        if (candidates.empty() || candidates.front().volumeClass != VolumeClass::Root) {
+            // Without a readable table the root file system is still there, as C:.
+            VolumeCandidate root;
+            root.key = "root";
+            root.volumeClass = VolumeClass::Root;
+            root.entry.driveType = DRIVE_FIXED;
+            root.entry.hostFolder = "/";
+            candidates.insert(candidates.begin(), std::move(root));
+        }
     }
     m_slots = m_letters.Assign(candidates, reserved);
     for (const auto& drive : m_config.simulated) {

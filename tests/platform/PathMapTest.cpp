@@ -5,8 +5,10 @@
 #include "tests/fakes/FakeVolumes.h"
 #include "tests/fakes/TempDir.h"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -67,6 +69,8 @@ TEST_F(PathMapTest, FoldsNonAsciiLetters) {
 
 TEST_F(PathMapTest, FolderIndexFollowsChangesAndReadsAFolderOnce) {
     auto& index = platform::host::FolderIndex::Shared();
+    // A folder changed within a clock tick is read on every look-up; let the fixture's changes age.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(ToHostPath("X:\\Folder\\NEW.txt"), root + "/Folder/NEW.txt");
     uint64_t reads = index.FolderReads();
     for (int i = 0; i < 1000; ++i) {
@@ -77,6 +81,20 @@ TEST_F(PathMapTest, FolderIndexFollowsChangesAndReadsAFolderOnce) {
     EXPECT_EQ(ToHostPath("X:\\Folder\\NEW.txt"), root + "/Folder/new.TXT");
     std::filesystem::remove(temp.Path() / "Folder/new.TXT");
     EXPECT_EQ(ToHostPath("X:\\Folder\\NEW.txt"), root + "/Folder/NEW.txt");
+}
+
+TEST_F(PathMapTest, ChangeRightAfterAReadIsSeen) {
+    for (int i = 0; i < 20; ++i) {
+        std::string name = "late" + std::to_string(i);
+        EXPECT_EQ(ToHostPath("X:\\Folder\\" + name), root + "/Folder/" + name);
+        temp.WriteFile("Folder/" + name + "X", "");
+        temp.WriteFile("Folder/" + name, "");
+        std::filesystem::remove(temp.Path() / "Folder" / (name + "X"));
+        EXPECT_EQ(ToHostPath("X:\\Folder\\" + name), root + "/Folder/" + name);
+        EXPECT_EQ(ToHostPath("X:\\FOLDER\\" + name + "x"), root + "/Folder/" + name + "x");
+        temp.WriteFile("Folder/" + name + "x", "");
+        EXPECT_EQ(ToHostPath("X:\\FOLDER\\" + name + "X"), root + "/Folder/" + name + "x");
+    }
 }
 
 TEST_F(PathMapTest, DotDotStaysOnTheDrive) {

@@ -163,6 +163,22 @@ TEST_F(VolumeScanTest, CardInsertedIntoSlotIsNoLongerAnEmptySlot) {
     }
 }
 
+TEST_F(VolumeScanTest, OnlyTheLastMountOnAMountPointCounts) {
+    auto candidates = ScanVolumes(ParseMountInfo("1 1 0:1 / / rw - rootfs rootfs rw\n"
+                                                 "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+                                                 "40 22 8:33 / /media/disk rw - ext4 /dev/sdc1 rw\n"
+                                                 "41 40 8:17 / /media/disk rw - vfat /dev/sdb1 rw\n"),
+                                  ScanSources{&sysBlock, {}, {}});
+    ASSERT_GE(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0].entry.hostFolder, "/");
+    EXPECT_EQ(candidates[1].entry.hostFolder, "/media/disk");
+    EXPECT_EQ(candidates[1].key, "dev:8:17");
+    for (size_t i = 1; i < candidates.size(); ++i) {
+        EXPECT_NE(candidates[i].entry.hostFolder, "/") << i;
+        EXPECT_NE(candidates[i].key, "dev:8:33") << i;
+    }
+}
+
 TEST_F(VolumeScanTest, SdCardInBuiltInReaderIsRemovable) {
     sysfs.AddDisk(fakes::FakeSysfs::Disk{"mmcblk0", 179, 0, false, 60000, "SD"});
     sysfs.AddPartition("mmcblk0", 1, 179, 1);

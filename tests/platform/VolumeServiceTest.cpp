@@ -17,12 +17,16 @@ public:
     struct State {
         std::string text;
         bool changed = false;
+        bool unreadable = false;
         int reads = 0;
     };
     explicit ScriptedMounts(State& state) : m_state(state) {}
     bool Changed() override { return std::exchange(m_state.changed, false); }
     std::optional<std::string> Read() override {
         ++m_state.reads;
+        if (m_state.unreadable) {
+            return std::nullopt;
+        }
         return m_state.text;
     }
 
@@ -85,6 +89,13 @@ TEST_F(VolumeServiceTest, TableIsReadAgainOnlyWhenTheMountsChange) {
     EXPECT_EQ(Folder(*service, 'E'), "/media/b");
     EXPECT_EQ(mounts.reads, 2);
     EXPECT_EQ(platform::MountTableReads() - before, 2u);
+}
+
+TEST_F(VolumeServiceTest, UnreadableTableStillHasTheRootAsC) {
+    mounts.unreadable = true;
+    auto service = Make();
+    EXPECT_EQ(service->GetLogicalDrives(), 1u << 2);
+    EXPECT_EQ(Folder(*service, 'C'), "/");
 }
 
 TEST_F(VolumeServiceTest, SimulatedDriveTakesItsLetterOverADetectedOne) {
