@@ -28,6 +28,20 @@ std::unique_ptr<CImageList> CutStrip(const QImage& strip) {
     return list;
 }
 
+/// A disabled button shows its image washed out towards white, the same for every button.
+QPixmap WashedOut(const QPixmap& image) {
+    QImage washed = image.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < washed.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(washed.scanLine(y));
+        for (int x = 0; x < washed.width(); ++x) {
+            auto lighten = [](int channel) { return channel + (255 - channel) * 3 / 5; };
+            line[x] = qRgba(lighten(qRed(line[x])), lighten(qGreen(line[x])), lighten(qBlue(line[x])),
+                            qAlpha(line[x]));
+        }
+    }
+    return QPixmap::fromImage(washed);
+}
+
 } // namespace
 
 CNavButton::CNavButton(const TBBUTTON& button, QWidget* parent)
@@ -118,6 +132,7 @@ void CNavToolBar::ApplyImages(CNavButton* button) const {
         return;
     }
     QIcon icon((*m_pImageList)[image]);
+    icon.addPixmap(WashedOut((*m_pImageList)[image]), QIcon::Disabled);
     if (m_pHotImageList && image < static_cast<int>(m_pHotImageList->size())) {
         // Qt shows the Active pixmap while the mouse is over a raised button: the hot image.
         icon.addPixmap((*m_pHotImageList)[image], QIcon::Active);

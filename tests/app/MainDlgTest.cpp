@@ -126,6 +126,20 @@ TEST_F(MainDlgTest, AltDFocusesTheAddressBox) {
     EXPECT_TRUE(m_dlg->m_addressBox->hasFocus());
 }
 
+TEST_F(MainDlgTest, AltSpaceOpensTheWindowMenuAndAltF4Closes) {
+    QApplication::setActiveWindow(m_dlg.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+    QTest::keyClick(m_dlg.get(), Qt::Key_Space, Qt::AltModifier);
+    // QTRY_* report to a QTest run, not to GoogleTest; wait and check here instead.
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return QApplication::activePopupWidget() == m_dlg->GetSystemMenu(); }));
+    m_dlg->GetSystemMenu()->close();
+    EXPECT_TRUE(m_dlg->isVisible());
+    QTest::keyClick(m_dlg.get(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(m_dlg->isVisible());
+    EXPECT_EQ(m_dlg->result(), IDOK);
+}
+
 TEST_F(MainDlgTest, ResizedLayoutStacksBarListAndStatusBar) {
     const int statusHeight = m_dlg->m_statusBar->height();
     for (QSize size : {QSize(640, 480), QSize(300, 200), QSize(1000, 260), QSize(500, 400)}) {
