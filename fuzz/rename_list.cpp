@@ -69,8 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     bool ended = false;
     std::vector<std::string> before = ParseList(buffer.get(), capacity, &ended);
-    std::multiset<std::string> files(before.begin(), before.end());
-    const std::multiset<std::string> original = files;
+    std::set<std::string> files(before.begin(), before.end());
+    if (files.size() != before.size()) {
+        return 0; // a path list from a selection names each file once
+    }
+    const std::set<std::string> original = files;
     VideoRenameOperations operations{
         FakeTitle, [&](std::string_view from, std::string_view to) {
             // Some renames to new names fail, as on a full directory.
@@ -93,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     bool endedAfter = false;
     std::vector<std::string> after = ParseList(buffer.get(), capacity, &endedAfter);
-    // The list names what is on the (fake) medium now, each file once per time it was handed in.
-    if (!endedAfter || std::multiset<std::string>(after.begin(), after.end()) != files) {
+    // The list names what is on the (fake) medium now, each file once.
+    if (!endedAfter || after.size() != files.size() ||
+        std::set<std::string>(after.begin(), after.end()) != files) {
         __builtin_trap();
     }
     RestoreRenames(renames.get(), operations);

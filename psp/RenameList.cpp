@@ -194,7 +194,13 @@ void RestoreRenames(const RenameNode* head) {
 }
 
 void RestoreRenames(const RenameNode* head, const VideoRenameOperations& operations) {
+    // Undone last first: a title may be the PSP name of another dragged video, freed only by that
+    // video's own rename, so only the reverse order finds every old name free again.
+    std::vector<const RenameNode*> nodes;
     for (const RenameNode* node = head; node; node = node->m_next) {
-        operations.rename(node->m_newPath, node->m_path);
+        nodes.push_back(node);
+    }
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+        operations.rename((*node)->m_newPath, (*node)->m_path);
     }
 }

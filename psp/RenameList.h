@@ -50,6 +50,6 @@ VideoRenameOperations FileVideoRenameOperations();
 RenameNode* RenameVideosToTitles(char* pathList, size_t capacity);
 RenameNode* RenameVideosToTitles(char* pathList, size_t capacity, const VideoRenameOperations& operations);
 
-/// Puts back every rename of a list (may be null), from the head.
+/// Puts back every rename of a list (may be null), the last made first.
 void RestoreRenames(const RenameNode* head);
 void RestoreRenames(const RenameNode* head, const VideoRenameOperations& operations);

@@ -35,6 +35,8 @@ public:
                 }};
     }
 
+    const std::set<std::string>& Files() const { return m_files; }
+
     std::vector<std::string> calls;
 
 private:
@@ -75,10 +77,23 @@ TEST(VideoNamingListTest, NewNamesFollowTheKeptPathsThumbnailsFirstEachInReverse
 
     stick.calls.clear();
     RestoreRenames(renames.get(), stick.Operations());
-    EXPECT_EQ(stick.calls, (std::vector<std::string>{"P:\\A\\two.THM -> P:\\A\\m4v00002.thm",
-                                                     "P:\\A\\one.THM -> P:\\A\\M4V00001.THM",
+    EXPECT_EQ(stick.calls, (std::vector<std::string>{"P:\\A\\one.MP4 -> P:\\A\\M4V00001.MP4",
                                                      "P:\\A\\two.MP4 -> P:\\A\\M4V00002.MP4",
-                                                     "P:\\A\\one.MP4 -> P:\\A\\M4V00001.MP4"}));
+                                                     "P:\\A\\one.THM -> P:\\A\\M4V00001.THM",
+                                                     "P:\\A\\two.THM -> P:\\A\\m4v00002.thm"}));
+}
+
+TEST(VideoNamingListTest, TitleThatIsAnotherDraggedVideosNameIsPutBackToo) {
+    // The second video's rename frees "M4V00002.MP4", which the first video's title then takes.
+    const std::set<std::string> files{"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00002.MP4"};
+    FakeStick stick({{"P:\\A\\M4V00001.MP4", "M4V00002.MP4"}, {"P:\\A\\M4V00002.MP4", "two.MP4"}}, files);
+    RenameListPtr renames;
+    auto list = Rewrite({"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00002.MP4"}, stick, renames);
+    EXPECT_EQ(list, (std::vector<std::string>{"P:\\A\\two.MP4", "P:\\A\\M4V00002.MP4"}));
+    EXPECT_EQ(stick.Files(), (std::set<std::string>{"P:\\A\\two.MP4", "P:\\A\\M4V00002.MP4"}));
+
+    RestoreRenames(renames.get(), stick.Operations());
+    EXPECT_EQ(stick.Files(), files);
 }
 
 TEST(VideoNamingListTest, ThumbnailGoesBackWhenItsVideoCannotBeRenamed) {
