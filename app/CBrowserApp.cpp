@@ -9,12 +9,12 @@
 CBrowserApp theApp;
 
 namespace {
-constexpr int kMenuPointSize = 9;
+constexpr int kUiPointSize = 9;
 }
 
 bool CBrowserApp::InitInstance() {
-    // Menus and dialogs without a font of their own get the Japanese UI face.
-    QApplication::setFont(DialogFont(kMenuPointSize));
+    // Every window without a font of its own gets the Japanese UI face.
+    QApplication::setFont(DialogFont(kUiPointSize));
     auto dlg = std::make_unique<CMainDlg>();
     dlg->DoModal();
     return false;

@@ -24,13 +24,18 @@ CMainDlg::CMainDlg(QWidget* pParent) : QDialog(pParent), m_hIcon(LoadIcon(IDR_MA
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("KOLVA"));
-    setFont(DialogFont(kTemplatePointSize));
-    resize(MapDialogSize(kTemplateSize, GetDialogBaseUnits(font())));
+    // The template's font only measures the window; its children are created with the UI font.
+    resize(MapDialogSize(kTemplateSize, GetDialogBaseUnits(DialogFont(kTemplatePointSize))));
     g_pMainDlg = this;
     m_createResult = OnCreate();
 }
 
-CMainDlg::~CMainDlg() = default;
+CMainDlg::~CMainDlg() {
+    // Nothing may reach a window that is gone through the global.
+    if (g_pMainDlg == this) {
+        g_pMainDlg = nullptr;
+    }
+}
 
 int CMainDlg::OnCreate() {
     if (!CreateFileList()) {

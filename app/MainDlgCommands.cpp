@@ -76,8 +76,9 @@ void CMainDlg::OnNavHistory(bool back) {
 }
 
 void CMainDlg::OnNavUp() {
+    // Nothing is open yet, or the desktop is, which has no parent: Up's button is disabled then too.
     LPCITEMIDLIST current = m_fileList->m_currentIdList;
-    if (current == nullptr) {
+    if (current == nullptr || platform::ItemSize(platform::IdBytes(current)) == 0) {
         return;
     }
     std::string previous = m_fileList->GetCurrentPath();

@@ -34,13 +34,18 @@ protected:
 TEST_F(MainDlgTest, OpensAsKolvaAtItsTemplateSize) {
     EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("KOLVA"));
     EXPECT_EQ(g_pMainDlg, m_dlg.get());
-    EXPECT_EQ(m_dlg->size(), MapDialogSize(QSize(313, 199), GetDialogBaseUnits(m_dlg->font())));
+    EXPECT_EQ(m_dlg->size(), MapDialogSize(QSize(313, 199), GetDialogBaseUnits(DialogFont(8))));
     EXPECT_TRUE(m_dlg->windowFlags() & Qt::WindowMinMaxButtonsHint);
     for (int size : {16, 32, 48}) {
         EXPECT_EQ(m_dlg->windowIcon().pixmap(size, size).size(), QSize(size, size)) << size;
     }
     EXPECT_TRUE(m_dlg->m_statusBar->isSizeGripEnabled());
     EXPECT_TRUE(m_dlg->m_statusBar->currentMessage().isEmpty());
+}
+
+TEST_F(MainDlgTest, GlobalPointerGoesWithTheWindow) {
+    m_dlg.reset();
+    EXPECT_EQ(g_pMainDlg, nullptr);
 }
 
 TEST_F(MainDlgTest, EnterAndEscNeverCloseTheWindow) {

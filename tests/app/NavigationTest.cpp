@@ -174,6 +174,11 @@ TEST_F(NavigationTest, UpFromADriveRootOpensMyComputerAndThenTheDesktop) {
     EXPECT_EQ(BoxText(), QStringLiteral("デスクトップ"));
     EXPECT_EQ(Back(), (Stack{computer, "P:\\"}));
     EXPECT_FALSE(Enabled(ID_NAV_UP));
+
+    // The desktop has no parent: Up there changes nothing.
+    m_dlg->OnNavUp();
+    EXPECT_EQ(BoxText(), QStringLiteral("デスクトップ"));
+    EXPECT_EQ(Back(), (Stack{computer, "P:\\"}));
 }
 
 TEST_F(NavigationTest, UpFromAFolderOpensItsParent) {
