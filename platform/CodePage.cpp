@@ -89,9 +89,24 @@ Converter& ShiftJisToUtf8() {
     return converter;
 }
 
-// UTF-8 (well formed) to code page 932, each character that has no exact counterpart as '?'.
+// The 932 bytes of UTF-8 text when they convert back to the very same text. The converter also
+// maps some characters one way only (U+00A5 YEN SIGN to 0x5C, which is the path separator; U+203E
+// to '~'; U+301C to the 0x8160 of U+FF5E); those must not pass for an exact form.
+std::optional<std::string> Utf8ToShiftJisExact(std::string_view utf8) {
+    auto converted = Utf8ToShiftJis().Convert(utf8);
+    if (!converted) {
+        return std::nullopt;
+    }
+    auto back = ShiftJisToUtf8().Convert(*converted);
+    if (!back || *back != utf8) {
+        return std::nullopt;
+    }
+    return converted;
+}
+
+// UTF-8 to code page 932, each character without an exact counterpart as '?'.
 std::string Utf8ToShiftJisLossy(std::string_view utf8) {
-    if (auto whole = Utf8ToShiftJis().Convert(utf8)) {
+    if (auto whole = Utf8ToShiftJisExact(utf8)) {
         return *whole;
     }
     std::string result;
@@ -103,24 +118,11 @@ std::string Utf8ToShiftJisLossy(std::string_view utf8) {
             ++pos;
             continue;
         }
-        auto one = Utf8ToShiftJis().Convert(utf8.substr(pos, length));
+        auto one = Utf8ToShiftJisExact(utf8.substr(pos, length));
         result += one ? *one : std::string(1, kDefaultChar);
         pos += length;
     }
     return result;
-}
-
-// The 932 bytes of a UTF-8 name when they convert back to the very same name.
-std::optional<std::string> Utf8ToShiftJisExact(std::string_view utf8) {
-    auto converted = Utf8ToShiftJis().Convert(utf8);
-    if (!converted) {
-        return std::nullopt;
-    }
-    auto back = ShiftJisToUtf8().Convert(*converted);
-    if (!back || *back != utf8) {
-        return std::nullopt;
-    }
-    return converted;
 }
 
 } // namespace

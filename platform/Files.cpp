@@ -10,7 +10,7 @@ namespace platform {
 
 std::optional<FindData> FindFirstFileA(std::string_view location) {
     auto resolved = host::ResolveLocation(location);
-    if (!resolved) {
+    if (!resolved || !resolved->exists) {
         return std::nullopt;
     }
     struct stat info {};

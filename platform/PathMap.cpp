@@ -91,19 +91,42 @@ std::optional<ResolvedPath> ResolveLocation(std::string_view location) {
     ResolvedPath resolved;
     resolved.volumeFolder = volume->hostFolder;
     resolved.path = volume->hostFolder;
+    if (names->empty()) {
+        return resolved;
+    }
+    resolved.givenName = names->back();
+    // The common cases first: the path as written exists, or all of it but its last name does.
+    std::string folder = volume->hostFolder;
+    for (size_t i = 0; i + 1 < names->size(); ++i) {
+        folder = JoinHostPath(folder, (*names)[i]);
+    }
+    std::string exact = JoinHostPath(folder, names->back());
+    if (Exists(exact)) {
+        resolved.folder = std::move(folder);
+        resolved.path = std::move(exact);
+        resolved.exists = true;
+        return resolved;
+    }
+    size_t first = 0;
+    if (names->size() > 1 && Exists(folder)) {
+        resolved.path = folder;
+        first = names->size() - 1;
+    }
     bool resolving = true;
-    for (const auto& name : *names) {
+    for (size_t i = first; i < names->size(); ++i) {
+        const std::string& name = (*names)[i];
         resolved.folder = resolved.path;
-        std::string exact = JoinHostPath(resolved.path, name);
-        if (resolving && !Exists(exact)) {
+        std::string next = JoinHostPath(resolved.path, name);
+        // The last name is known to be missing as written; the others are tried exactly first.
+        if (resolving && (i + 1 == names->size() || !Exists(next))) {
             auto match = FolderIndex::Shared().Find(resolved.path, name);
             resolving = match.has_value();
-            resolved.path = match ? JoinHostPath(resolved.path, *match) : exact;
+            resolved.path = match ? JoinHostPath(resolved.path, *match) : next;
         } else {
-            resolved.path = std::move(exact);
+            resolved.path = std::move(next);
         }
-        resolved.givenName = name;
     }
+    resolved.exists = resolving;
     return resolved;
 }
 

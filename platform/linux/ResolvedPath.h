@@ -12,6 +12,7 @@ struct ResolvedPath {
     std::string folder;       ///< host path of the containing folder, resolved (empty for the root)
     std::string givenName;    ///< the last name as written, in UTF-8 (empty for the root)
     std::string path;         ///< the whole host path, every existing component resolved
+    bool exists = true;       ///< false when some name was found neither as written nor in another case
 };
 
 /// Resolves a location string; nullopt under the same conditions as ToHostPath.

@@ -56,6 +56,8 @@ TEST(CodePageTest, WideToAnsiShiftJisUsesDefaultCharacter) {
     EXPECT_EQ(platform::WideToAnsi(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a?b");
     EXPECT_EQ(platform::WideToAnsi(u"\U0001F600x"), "?x");
     EXPECT_EQ(platform::WideToAnsi(u"\uFF71"), "\xB1"); // half-width katakana is one byte
+    // One-way mappings of the converter are no exact form: a yen sign must not become a backslash.
+    EXPECT_EQ(platform::WideToAnsi(u"A\u00A5B\u203E\u301C\uFF5E"), "A?B??\x81\x60");
 }
 
 TEST(CodePageTest, WideToAnsiUtf8) {
@@ -86,6 +88,8 @@ TEST(CodePageTest, HostNamesConvertExactlyOrNotAtAll) {
         ScopedCodePage sjis(kCodePageShiftJis);
         EXPECT_EQ(platform::HostToAnsi("ビデオ.MP4"), kVideoSjis + ".MP4");
         EXPECT_EQ(platform::HostToAnsi("caf\u00E9"), std::nullopt);
+        EXPECT_EQ(platform::HostToAnsi("100\u00A5"), std::nullopt);
+        EXPECT_EQ(platform::Ansi("\u00A5"), "?");
         EXPECT_EQ(platform::HostToAnsi("\xFF"), std::nullopt);
         EXPECT_EQ(platform::AnsiToHost(kVideoSjis), "ビデオ");
         EXPECT_EQ(platform::AnsiToHost("\x81"), std::nullopt);
