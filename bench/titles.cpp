@@ -1,0 +1,139 @@
+// Title reading over a folder of 2,000 PSP videos on a simulated drive, as a folder listing does it.
+// Each video is a sparse file with "mdat" before "moov", the layout recorders write, so the reader has
+// to jump over the media data and walk the tracks to the metadata at the end of the movie box.
+//
+// Beside it runs a floor loop that only opens each file, reads one block and closes it: the least any
+// reader must do. The ratio of the two says what walking the boxes costs on top of opening the file.
+// Reads per file are counted through a byte source that counts its reads.
+//
+// usage: bench_titles [ROUNDS] [SAMPLE_TABLE_BYTES]
+#include "platform/Files.h"
+#include "psp/Mp4BlockReader.h"
+#include "psp/VideoTitle.h"
+#include "tests/fakes/Mp4Builder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kVideos = 2000;
+constexpr uint64_t kMediaBytes = 8ull << 20; // 8 MiB of holes per video
+
+class CountingSource final : public platform::IByteSource {
+public:
+    explicit CountingSource(platform::IByteSource& inner) : m_inner(inner) {}
+    std::optional<uint64_t> Size() override { return m_inner.Size(); }
+    long long ReadAt(uint64_t offset, void* buffer, size_t count) override {
+        ++reads;
+        return m_inner.ReadAt(offset, buffer, count);
+    }
+    long reads = 0;
+
+private:
+    platform::IByteSource& m_inner;
+};
+
+std::u16string TitleOf(int number) {
+    std::string ascii = "Clip " + std::to_string(number);
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+void WriteVideo(const std::filesystem::path& path, int number, size_t sampleTableBytes) {
+    fakes::PspMp4Options options;
+    options.sampleTableBytes = sampleTableBytes;
+    std::string start = fakes::BuildFtyp() + fakes::BigEndian(8 + kMediaBytes, 4) + "mdat";
+    std::string moov = fakes::BuildPspMoov(TitleOf(number), options);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool ok = fd >= 0 && pwrite(fd, start.data(), start.size(), 0) == static_cast<ssize_t>(start.size()) &&
+              pwrite(fd, moov.data(), moov.size(), static_cast<off_t>(start.size() + kMediaBytes)) ==
+                  static_cast<ssize_t>(moov.size());
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+template <class Body> double MicrosecondsPerFile(const std::vector<std::string>& locations, Body body) {
+    auto start = std::chrono::steady_clock::now();
+    for (const auto& location : locations) {
+        body(location);
+    }
+    std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / static_cast<double>(locations.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const size_t sampleTableBytes = argc > 2 ? static_cast<size_t>(std::atol(argv[2])) : 4096;
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "kolva-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::filesystem::path root = pattern;
+    const auto folder = root / "MP_ROOT" / "100MNV01";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> locations;
+    for (int number = 1; number <= kVideos; ++number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "M4V%05d.MP4", number);
+        WriteVideo(folder / name, number, sampleTableBytes);
+        locations.push_back(std::string("P:\\MP_ROOT\\100MNV01\\") + name);
+    }
+    // A simulated drive, as a user maps a folder to a letter.
+    setenv("KOLVA_DRIVES", ("P=removable:" + root.string()).c_str(), 1);
+    setenv("KOLVA_DRIVES_ONLY", "1", 1);
+
+    int wrong = 0;
+    long reads = 0;
+    for (int number = 1; number <= kVideos; ++number) {
+        auto source = platform::OpenFileForRead(locations[static_cast<size_t>(number - 1)]);
+        if (!source) {
+            ++wrong;
+            continue;
+        }
+        CountingSource counting(*source);
+        std::u16string expected = TitleOf(number);
+        auto title = ReadVideoTitle(counting);
+        wrong += !title || *title != std::string(expected.begin(), expected.end()) + ".MP4";
+        reads += counting.reads;
+    }
+
+    double best = 1e300;
+    double bestFloor = 1e300;
+    for (int round = 0; round < rounds; ++round) {
+        best = std::min(best, MicrosecondsPerFile(locations, [&](const std::string& location) {
+                            char buffer[kVideoTitleBufferBytes];
+                            wrong += ReadVideoTitle(buffer, location) != 1;
+                        }));
+        bestFloor = std::min(bestFloor, MicrosecondsPerFile(locations, [&](const std::string& location) {
+                                 char block[mp4::BlockReader::kBlockSize];
+                                 auto source = platform::OpenFileForRead(location);
+                                 wrong += !source || source->ReadAt(0, block, sizeof block) <= 0;
+                             }));
+    }
+    std::filesystem::remove_all(root);
+    if (wrong) {
+        std::fprintf(stderr, "%d titles wrong or files unreadable\n", wrong);
+        return 1;
+    }
+    std::printf("videos=%d sample_table_bytes=%zu rounds=%d block=%zu\n", kVideos, sampleTableBytes, rounds,
+                mp4::BlockReader::kBlockSize);
+    std::printf("title_us_per_file=%.2f floor_us_per_file=%.2f ratio=%.2f reads_per_file=%.2f\n", best,
+                bestFloor, best / bestFloor, static_cast<double>(reads) / kVideos);
+    return 0;
+}
