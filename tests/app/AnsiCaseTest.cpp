@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -11,6 +12,13 @@ struct UpperCase {
     std::string text;
     std::string upper;
 };
+
+void PrintTo(const UpperCase& row, std::ostream* out) {
+    *out << row.codePage << ":";
+    for (unsigned char byte : row.text) {
+        *out << ' ' << std::hex << static_cast<int>(byte) << std::dec;
+    }
+}
 
 class UpperCaseAnsiTest : public ::testing::TestWithParam<UpperCase> {};
 

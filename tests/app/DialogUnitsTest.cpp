@@ -1,12 +1,17 @@
 #include "app/DialogUnits.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
 struct MulDivCase {
     int a, b, c, expected;
 };
+
+void PrintTo(const MulDivCase& row, std::ostream* out) {
+    *out << row.a << "*" << row.b << "/" << row.c;
+}
 
 class MulDivTest : public ::testing::TestWithParam<MulDivCase> {};
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -44,6 +45,10 @@ struct ButtonRow {
     bool splitArrow;
     bool checkable;
 };
+
+void PrintTo(const ButtonRow& row, std::ostream* out) {
+    *out << row.caption;
+}
 
 class ToolBarFixture : public ::testing::Test {
 protected:
