@@ -2,11 +2,13 @@
 
 #include "browser/ShellNames.h"
 #include "platform/CodePage.h"
+#include "platform/linux/FolderIndex.h"
 #include "psp/PathHelpers.h"
 #include "psp/VideoTitle.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -48,15 +50,73 @@ std::optional<Resolved> Resolve(const BrowseContext& context, const std::string&
     return resolved;
 }
 
-// Is this a thumbnail whose video lies beside it? Such a thumbnail is the video's, and is not shown.
-bool IsCompanionThumbnail(const std::string& fullName) {
-    if (HasThmExtension(fullName) != 1) {
-        return false;
+// Every child with its full name, up to the first whose name cannot be had. A name the location
+// strings cannot carry is left out.
+std::vector<ListItemData> TakeChildren(const BrowseContext& context, IShellFolder& folder,
+                                       platform::IEnumIDList& enumerator) {
+    std::vector<ListItemData> children;
+    LPITEMIDLIST child = nullptr;
+    while (enumerator.Next(&child) == S_OK) {
+        ListItemData data(std::string(), child, 0, context.malloc); // owns the child from here
+        platform::STRRET name;
+        if (folder.GetDisplayNameOf(child, platform::SHGDN_FORPARSING, &name) != S_OK) {
+            break;
+        }
+        data.parsingName = GetChildPath(context.malloc, child, name);
+        if (!data.parsingName.empty()) {
+            children.push_back(std::move(data));
+        }
     }
-    std::string video = fullName.substr(0, fullName.size() - 4);
-    video += ".mp4";
-    return GetPathKind(video) == 1;
+    return children;
 }
+
+// The names of the listed items, folded as the file system's case-insensitive look-up folds them.
+// A thumbnail whose video's name is not among them has no video beside it, and the file system need
+// not be asked; otherwise it is.
+class SiblingNames {
+public:
+    explicit SiblingNames(const std::vector<ListItemData>& children) {
+        for (const ListItemData& child : children) {
+            if (HasThmExtension(child.parsingName) == 1) {
+                m_anyThumbnail = true;
+                break;
+            }
+        }
+        if (!m_anyThumbnail) {
+            return;
+        }
+        for (const ListItemData& child : children) {
+            if (HasMp4Extension(child.parsingName) == 1) {
+                m_videos.insert(Folded(LastName(child.parsingName)));
+            }
+        }
+    }
+
+    // Is this a thumbnail whose video lies beside it? Such a thumbnail is the video's, not shown.
+    bool IsCompanionThumbnail(const std::string& fullName) const {
+        if (!m_anyThumbnail || HasThmExtension(fullName) != 1) {
+            return false;
+        }
+        std::string video = fullName.substr(0, fullName.size() - 4);
+        video += ".mp4";
+        if (m_videos.count(Folded(LastName(video))) == 0) {
+            return false;
+        }
+        return GetPathKind(video) == 1;
+    }
+
+private:
+    static std::string_view LastName(std::string_view fullName) {
+        return fullName.substr(static_cast<size_t>(FindLastSeparator(fullName)));
+    }
+    static std::string Folded(std::string_view ansiName) {
+        const std::optional<std::string> host = platform::AnsiToHost(ansiName);
+        return platform::host::FoldName(host ? *host : std::string(ansiName));
+    }
+
+    bool m_anyThumbnail = false;
+    std::unordered_set<std::string> m_videos;
+};
 
 // The text shown for an item whose description cannot be had: the last part of its name.
 std::string FallbackText(const std::string& fullName) {
@@ -121,22 +181,18 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
     std::memcpy(work.data(), resolved->idList.get(), locationBytes);
 
     IShellFolder& folder = *resolved->folder;
-    LPITEMIDLIST rawChild = nullptr;
-    while (enumerator->Next(&rawChild) == S_OK) {
-        ListItemData data(std::string(), rawChild, 0, context.malloc); // owns the child from here
-        platform::STRRET name;
-        if (folder.GetDisplayNameOf(rawChild, platform::SHGDN_FORPARSING, &name) != S_OK) {
-            break;
-        }
-        data.parsingName = GetChildPath(context.malloc, rawChild, name);
-        if (data.parsingName.empty() || IsCompanionThumbnail(data.parsingName)) {
+    std::vector<ListItemData> children = TakeChildren(context, folder, *enumerator);
+    const SiblingNames siblings(children);
+    for (ListItemData& data : children) {
+        if (siblings.IsCompanionThumbnail(data.parsingName)) {
             continue;
         }
-        const unsigned childBytes = GetIdListSize(rawChild);
+        LPCITEMIDLIST child = data.childIdList;
+        const unsigned childBytes = GetIdListSize(child);
         if (work.size() < locationBytes + childBytes) {
             work.resize(locationBytes + childBytes);
         }
-        std::memcpy(work.data() + locationBytes, rawChild, childBytes);
+        std::memcpy(work.data() + locationBytes, child, childBytes);
 
         ListRow row;
         platform::SHFILEINFOA info;
@@ -153,7 +209,7 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
             ReadVideoTitle(info.szDisplayName, data.parsingName);
         }
         uint32_t attributes = platform::SFGAO_FOLDER | platform::SFGAO_FILESYSTEM;
-        if (folder.GetAttributesOf(rawChild, &attributes) == S_OK) {
+        if (folder.GetAttributesOf(child, &attributes) == S_OK) {
             data.flags = ((attributes & platform::SFGAO_FOLDER) != 0 ? LIDF_FOLDER : 0u) |
                          ((attributes & platform::SFGAO_FILESYSTEM) != 0 ? LIDF_FILESYSTEM : 0u);
         }

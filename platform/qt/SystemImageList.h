@@ -10,7 +10,9 @@
 namespace platform {
 
 /// The one process-wide image list of the shell: icons chosen by MIME type from a file's name alone,
-/// each kind of icon loaded once and then addressed by its index.
+/// each kind of icon loaded once and then addressed by its index. An icon comes from the icon theme
+/// by the type's icon name, then by its generic icon name, then from the program's own small set, so
+/// that items have pictures on a machine with no icon theme.
 class SystemImageList final : public IIconIndexService {
 public:
     static SystemImageList& Instance();
@@ -21,7 +23,8 @@ public:
 
 private:
     SystemImageList() = default;
-    int IndexOf(const QString& key, const QIcon& icon);
+    int FileIconIndex(std::string_view hostName);
+    int IndexOf(const QString& key, const QStringList& themeNames, const QString& builtin);
 
     QList<QIcon> m_icons;
     QHash<QString, int> m_indexByKey;
