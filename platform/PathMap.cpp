@@ -156,10 +156,13 @@ std::optional<std::string> FromHostPath(std::string_view hostPath) {
         if (!volume || !volume->hasMedium || volume->hostFolder.empty()) {
             continue;
         }
-        if (host::IsBelow(hostPath, volume->hostFolder) &&
-            (bestIndex < 0 || volume->hostFolder.size() > bestFolder.size())) {
+        std::string folder = volume->hostFolder;
+        while (folder.size() > 1 && folder.back() == '/') {
+            folder.pop_back();
+        }
+        if (host::IsBelow(hostPath, folder) && (bestIndex < 0 || folder.size() > bestFolder.size())) {
             bestIndex = index;
-            bestFolder = volume->hostFolder;
+            bestFolder = std::move(folder);
         }
     }
     if (bestIndex < 0) {

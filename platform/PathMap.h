@@ -12,8 +12,10 @@ namespace platform {
 constexpr size_t kMaxPathBytes = 259;
 
 /// Host path of a location string, each existing component resolved without regard to case; missing
-/// components are appended as given. nullopt when the letter has no folder or the string cannot be
-/// represented on the host (not a drive path, invalid in the code page, a '/' in a name).
+/// components are appended as given. "X:" and "X:\" are the drive's folder; "." is dropped and ".."
+/// goes up, never above the drive's folder. nullopt when the letter has no folder or the string cannot
+/// be represented on the host (not a drive path, "X:name" without a backslash, invalid in the code
+/// page, a '/' in a name, longer than kMaxPathBytes).
 std::optional<std::string> ToHostPath(std::string_view location);
 
 /// Location string of a host path through the longest matching mount folder; nullopt when it lies

@@ -23,7 +23,7 @@ class PathMapTest : public ::testing::Test {
 protected:
     PathMapTest() {
         volumes.Add('X', platform::DRIVE_REMOVABLE, root);
-        volumes.Add('Y', platform::DRIVE_FIXED, root + "/Nested");
+        volumes.Add('Y', platform::DRIVE_FIXED, root + "/Nested/");
         volumes.AddEmpty('E');
         temp.MakeDir("Folder/Sub");
         temp.WriteFile("Folder/File.TXT", "x");
