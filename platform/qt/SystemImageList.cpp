@@ -2,6 +2,11 @@
 
 #include <QMimeDatabase>
 
+// Resources in a static library are linked only when something refers to them.
+static void InitIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace platform {
 namespace {
 
@@ -50,6 +55,10 @@ SystemImageList& SystemImageList::Instance() {
     return instance;
 }
 
+SystemImageList::SystemImageList() {
+    InitIconResources();
+}
+
 int SystemImageList::IconIndex(IconKind kind, std::string_view hostName) {
     if (kind == IconKind::File) {
         return FileIconIndex(hostName);
@@ -91,7 +100,9 @@ int SystemImageList::IndexOf(const QString& key, const QStringList& themeNames, 
     }
     QIcon icon;
     for (const QString& themeName : themeNames) {
-        if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName)) {
+        // A theme of scalable icons draws nothing without the SVG image plug-in; such an icon is no use.
+        if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName) &&
+            !QIcon::fromTheme(themeName).pixmap(32, 32).isNull()) {
             icon = QIcon::fromTheme(themeName);
             break;
         }

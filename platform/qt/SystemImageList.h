@@ -22,7 +22,7 @@ public:
     QIcon Icon(int index) const;
 
 private:
-    SystemImageList() = default;
+    SystemImageList();
     int FileIconIndex(std::string_view hostName);
     int IndexOf(const QString& key, const QStringList& themeNames, const QString& builtin);
 
