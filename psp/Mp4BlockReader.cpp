@@ -13,22 +13,28 @@ bool BlockReader::Read(uint64_t offset, void* out, size_t count) {
     }
     if (offset >= m_blockOffset && offset - m_blockOffset <= m_blockLength &&
         count <= m_blockLength - (offset - m_blockOffset)) {
-        std::memcpy(out, m_block.data() + (offset - m_blockOffset), count);
+        std::memcpy(out, m_block.get() + (offset - m_blockOffset), count);
         return true;
     }
     if (count > kBlockSize) {
         // A long title text: read it straight into place rather than through the window.
         return ReadFully(offset, static_cast<unsigned char*>(out), count);
     }
-    m_block.resize(kBlockSize);
-    size_t length = static_cast<size_t>(std::min<uint64_t>(kBlockSize, m_size - offset));
+    // Recorders put the movie box last: once the walk reaches the end of the file, the rest of it
+    // (tracks and metadata) is read in one go rather than a block per track.
+    uint64_t rest = m_size - offset;
+    size_t length = static_cast<size_t>(rest <= kTailSize ? rest : std::min<uint64_t>(kBlockSize, rest));
+    if (length > m_capacity) {
+        m_block.reset(new unsigned char[length]); // no zero fill: every byte used is read first
+        m_capacity = length;
+    }
     m_blockLength = 0;
-    if (!ReadFully(offset, m_block.data(), length)) {
+    if (!ReadFully(offset, m_block.get(), length)) {
         return false;
     }
     m_blockOffset = offset;
     m_blockLength = length;
-    std::memcpy(out, m_block.data(), count);
+    std::memcpy(out, m_block.get(), count);
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace mp4 {
 
@@ -14,6 +14,8 @@ namespace mp4 {
 class BlockReader {
 public:
     static constexpr size_t kBlockSize = 8192;
+    /// What is left of a file up to this size is read whole.
+    static constexpr size_t kTailSize = 65536;
 
     BlockReader(platform::IByteSource& source, uint64_t size);
 
@@ -27,7 +29,8 @@ private:
 
     platform::IByteSource& m_source;
     uint64_t m_size;
-    std::vector<unsigned char> m_block;
+    std::unique_ptr<unsigned char[]> m_block;
+    size_t m_capacity = 0;
     uint64_t m_blockOffset = 0;
     size_t m_blockLength = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "tests/fakes/Mp4Builder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -165,6 +166,35 @@ TEST_F(VideoTitleTest, SourceFailingMidReadGivesNoTitle) {
     }
     FailingByteSource healthy(whole, whole.size());
     EXPECT_EQ(ReadVideoTitle(healthy), "abc.MP4");
+}
+
+// A source that hands out at most a few bytes per read, as a network file system may.
+class TricklingSource final : public platform::IByteSource {
+public:
+    explicit TricklingSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::optional<uint64_t> Size() override { return m_bytes.Size(); }
+    long long ReadAt(uint64_t offset, void* buffer, size_t count) override {
+        return m_bytes.ReadAt(offset, buffer, std::min<size_t>(count, 3));
+    }
+
+private:
+    platform::MemoryByteSource m_bytes;
+};
+
+TEST_F(VideoTitleTest, ShortReadsAreCompletedBeforeUse) {
+    PspMp4Options options;
+    options.mdatFirst = true;
+    options.mdatBytes = 100000;
+    TricklingSource source(BuildPspMp4(u"trickle", options));
+    EXPECT_EQ(ReadVideoTitle(source), "trickle.MP4");
+}
+
+TEST_F(VideoTitleTest, TitleTextLongerThanAReadBlockIsReadWhole) {
+    // Movie box first and a large "mdat" after it, so the text is not inside one block already.
+    PspMp4Options options;
+    options.mdatBytes = 200000;
+    const std::u16string text = std::u16string(5000, u'x') + u"\u00E9";
+    EXPECT_EQ(TitleOf(BuildPspMp4(text, options)), std::string(255, 'x') + ".MP4");
 }
 
 class UnsizedSource final : public platform::IByteSource {
