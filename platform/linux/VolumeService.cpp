@@ -5,16 +5,8 @@
 #include "platform/linux/SysBlock.h"
 #include "platform/linux/VolumeScan.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -29,102 +21,6 @@ uint64_t MountTableReads() {
 
 namespace host {
 
-namespace {
-
-std::optional<DeviceNumber> BlockDeviceOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISBLK(info.st_mode)) {
-        return std::nullopt;
-    }
-    return DeviceNumber{major(info.st_rdev), minor(info.st_rdev)};
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// udev writes unsafe bytes of a label as "\xNN".
-std::string DecodeUdevName(std::string_view name) {
-    std::string out;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && HexDigit(name[i + 2]) >= 0 &&
-            HexDigit(name[i + 3]) >= 0) {
-            out += static_cast<char>(HexDigit(name[i + 2]) * 16 + HexDigit(name[i + 3]));
-            i += 3;
-        } else {
-            out += name[i];
-        }
-    }
-    return out;
-}
-
-std::map<DeviceNumber, std::string> ReadLabels(const std::string& folder) {
-    std::map<DeviceNumber, std::string> labels;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) {
-        return labels;
-    }
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        if (auto device = BlockDeviceOf(folder + "/" + name)) {
-            labels[*device] = DecodeUdevName(name);
-        }
-    }
-    closedir(dir);
-    return labels;
-}
-
-} // namespace
-
-ProcMountTableSource::ProcMountTableSource(const char* path) : m_fd(open(path, O_RDONLY | O_CLOEXEC)) {}
-
-ProcMountTableSource::~ProcMountTableSource() {
-    if (m_fd >= 0) {
-        close(m_fd);
-    }
-}
-
-bool ProcMountTableSource::Changed() {
-    if (m_fd < 0) {
-        return false;
-    }
-    pollfd request{m_fd, POLLPRI, 0};
-    return poll(&request, 1, 0) > 0 && (request.revents & (POLLPRI | POLLERR));
-}
-
-std::optional<std::string> ProcMountTableSource::Read() {
-    if (m_fd < 0 || lseek(m_fd, 0, SEEK_SET) != 0) {
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = read(m_fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            return text;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-    }
-}
-
 VolumeServiceConfig ConfigFromEnvironment() {
     VolumeServiceConfig config;
     const char* only = std::getenv("KOLVA_DRIVES_ONLY");
@@ -137,28 +33,6 @@ VolumeServiceConfig ConfigFromEnvironment() {
     config.simulated = ParseSimulatedDrives(drives ? drives : "", home ? home : "", cwd ? cwd : "").drives;
     std::free(cwd);
     return config;
-}
-
-DiskGeometry ScaleGeometry(uint64_t fragmentSize, uint64_t totalFragments, uint64_t freeFragments) {
-    constexpr uint64_t kSector = 512;
-    constexpr uint64_t kLimit = 0xFFFFFFFFu;
-    uint64_t sectorsPerCluster = std::max<uint64_t>(1, fragmentSize / kSector);
-    auto clusters = [&](uint64_t fragments) {
-        return fragmentSize >= kSector ? fragments : fragments * fragmentSize / kSector;
-    };
-    uint64_t total = clusters(totalFragments);
-    uint64_t free = std::min(clusters(freeFragments), total);
-    while (total > kLimit || sectorsPerCluster > kLimit) {
-        sectorsPerCluster *= 2;
-        total /= 2;
-        free /= 2;
-    }
-    DiskGeometry geometry;
-    geometry.sectorsPerCluster = static_cast<uint32_t>(std::min(sectorsPerCluster, kLimit));
-    geometry.bytesPerSector = static_cast<uint32_t>(kSector);
-    geometry.totalClusters = static_cast<uint32_t>(total);
-    geometry.freeClusters = static_cast<uint32_t>(free);
-    return geometry;
 }
 
 VolumeService::VolumeService(VolumeServiceConfig config) : m_config(std::move(config)) {}
@@ -235,14 +109,7 @@ std::optional<DiskGeometry> VolumeService::GetDiskFreeSpace(int index) {
     if (!entry || !entry->hasMedium || entry->hostFolder.empty()) {
         return std::nullopt;
     }
-    struct stat folder {};
-    struct statvfs info {};
-    if (stat(entry->hostFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
-        statvfs(entry->hostFolder.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    uint64_t fragment = info.f_frsize ? info.f_frsize : info.f_bsize;
-    return ScaleGeometry(fragment, info.f_blocks, info.f_bavail);
+    return GeometryOfFolder(entry->hostFolder);
 }
 
 } // namespace host

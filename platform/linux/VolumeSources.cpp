@@ -1,0 +1,102 @@
+#include "platform/linux/VolumeSources.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+
+namespace platform::host {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// udev writes unsafe bytes of a label as "\xNN".
+std::string DecodeUdevName(std::string_view name) {
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && HexDigit(name[i + 2]) >= 0 &&
+            HexDigit(name[i + 3]) >= 0) {
+            out += static_cast<char>(HexDigit(name[i + 2]) * 16 + HexDigit(name[i + 3]));
+            i += 3;
+        } else {
+            out += name[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::map<DeviceNumber, std::string> ReadLabels(const std::string& folder) {
+    std::map<DeviceNumber, std::string> labels;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        return labels;
+    }
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if (auto device = BlockDeviceOf(folder + "/" + name)) {
+            labels[*device] = DecodeUdevName(name);
+        }
+    }
+    closedir(dir);
+    return labels;
+}
+
+std::optional<DeviceNumber> BlockDeviceOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISBLK(info.st_mode)) {
+        return std::nullopt;
+    }
+    return DeviceNumber{major(info.st_rdev), minor(info.st_rdev)};
+}
+
+DiskGeometry ScaleGeometry(uint64_t fragmentSize, uint64_t totalFragments, uint64_t freeFragments) {
+    constexpr uint64_t kSector = 512;
+    constexpr uint64_t kLimit = 0xFFFFFFFFu;
+    uint64_t sectorsPerCluster = std::max<uint64_t>(1, fragmentSize / kSector);
+    auto clusters = [&](uint64_t fragments) {
+        return fragmentSize >= kSector ? fragments : fragments * fragmentSize / kSector;
+    };
+    uint64_t total = clusters(totalFragments);
+    uint64_t free = std::min(clusters(freeFragments), total);
+    while (total > kLimit || sectorsPerCluster > kLimit) {
+        sectorsPerCluster *= 2;
+        total /= 2;
+        free /= 2;
+    }
+    DiskGeometry geometry;
+    geometry.sectorsPerCluster = static_cast<uint32_t>(std::min(sectorsPerCluster, kLimit));
+    geometry.bytesPerSector = static_cast<uint32_t>(kSector);
+    geometry.totalClusters = static_cast<uint32_t>(total);
+    geometry.freeClusters = static_cast<uint32_t>(free);
+    return geometry;
+}
+
+std::optional<DiskGeometry> GeometryOfFolder(const std::string& folder) {
+    struct stat info {};
+    struct statvfs space {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || statvfs(folder.c_str(), &space) != 0) {
+        return std::nullopt;
+    }
+    uint64_t fragment = space.f_frsize ? space.f_frsize : space.f_bsize;
+    return ScaleGeometry(fragment, space.f_blocks, space.f_bavail);
+}
+
+} // namespace platform::host
