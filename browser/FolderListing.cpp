@@ -22,6 +22,9 @@ struct Resolved {
 };
 
 std::optional<Resolved> Resolve(const BrowseContext& context, const std::string& location) {
+    if (context.desktopFolder == nullptr) {
+        return std::nullopt;
+    }
     IdListPtr list(ParseLocation(context.desktopFolder, location), IdListDeleter{context.malloc});
     if (!list) {
         for (const SpecialFolderEntry* row = context.specialFolders + 1; !row->name.empty(); ++row) {
