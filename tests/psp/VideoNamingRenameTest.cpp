@@ -116,6 +116,7 @@ struct KeptCase {
 TEST(VideoNamingRenameTest, VideoThatCannotTakeItsTitleKeepsItsPathAndThumbnail) {
     const KeptCase cases[] = {
         {"no title entry", u"abc", false, {}},
+        {"empty title", u"", true, {}},
         {"title with a backslash", u"a\\b", true, {}},
         {"title with a slash", u"a/b", true, {}},
         {"title name taken by another file", u"abc", true, {"abc.MP4"}},
