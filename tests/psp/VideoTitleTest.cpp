@@ -89,6 +89,7 @@ TEST_F(VideoTitleTest, WalksOnlyWhatTheMetadataLayoutDescribes) {
         {"64-bit moov", LargeBox("moov", UsmtBox(Box("MTDT", kCount + title))), "abc.MP4"},
         {"moov of size 0 runs to the end", BigEndian(0, 4) + "moov" + UsmtBox(Box("MTDT", kCount + title)),
          "abc.MP4"},
+        {"entry count says none", Box("moov", UsmtBox(Box("MTDT", BigEndian(0, 2) + title))), "abc.MP4"},
         {"empty file", "", std::nullopt},
     };
     for (const auto& c : cases) {
