@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -64,13 +65,8 @@ void WriteVideo(const std::filesystem::path& path, int number, size_t sampleTabl
     }
 }
 
-template <class Body> double MicrosecondsPerFile(const std::vector<std::string>& locations, Body body) {
-    auto start = std::chrono::steady_clock::now();
-    for (const auto& location : locations) {
-        body(location);
-    }
-    std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / static_cast<double>(locations.size());
+double Microseconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
 }
 
 } // namespace
@@ -113,19 +109,31 @@ int main(int argc, char** argv) {
         reads += counting.reads;
     }
 
-    double best = 1e300;
-    double bestFloor = 1e300;
+    // Title and floor alternate file by file (in turns, so neither always goes first), so that both
+    // see the same load on a shared machine. Each file's best round counts, which filters out the
+    // moments the process was not running at all.
+    std::vector<double> title(locations.size(), 1e300);
+    std::vector<double> floor(locations.size(), 1e300);
     for (int round = 0; round < rounds; ++round) {
-        best = std::min(best, MicrosecondsPerFile(locations, [&](const std::string& location) {
-                            char buffer[kVideoTitleBufferBytes];
-                            wrong += ReadVideoTitle(buffer, location) != 1;
-                        }));
-        bestFloor = std::min(bestFloor, MicrosecondsPerFile(locations, [&](const std::string& location) {
-                                 char block[mp4::BlockReader::kBlockSize];
-                                 auto source = platform::OpenFileForRead(location);
-                                 wrong += !source || source->ReadAt(0, block, sizeof block) <= 0;
-                             }));
+        for (size_t i = 0; i < locations.size(); ++i) {
+            for (int turn = 0; turn < 2; ++turn) {
+                auto start = std::chrono::steady_clock::now();
+                if ((turn + i + static_cast<size_t>(round)) % 2 == 0) {
+                    char buffer[kVideoTitleBufferBytes];
+                    wrong += ReadVideoTitle(buffer, locations[i]) != 1;
+                    title[i] = std::min(title[i], Microseconds(start));
+                } else {
+                    char block[mp4::BlockReader::kBlockSize];
+                    auto source = platform::OpenFileForRead(locations[i]);
+                    wrong += !source || source->ReadAt(0, block, sizeof block) <= 0;
+                    source.reset();
+                    floor[i] = std::min(floor[i], Microseconds(start));
+                }
+            }
+        }
     }
+    double best = std::accumulate(title.begin(), title.end(), 0.0) / kVideos;
+    double bestFloor = std::accumulate(floor.begin(), floor.end(), 0.0) / kVideos;
     std::filesystem::remove_all(root);
     if (wrong) {
         std::fprintf(stderr, "%d titles wrong or files unreadable\n", wrong);
