@@ -97,7 +97,7 @@ int CNavToolBar::LoadButtonImages(unsigned normalId, unsigned hotId) {
         m_pHotImageList = CutStrip(hot);
     }
     for (const auto& [button, image] : m_buttons) {
-        ApplyImages(button);
+        ApplyImages(button, image);
     }
     return 0;
 }
@@ -114,20 +114,14 @@ bool CNavToolBar::AddButtons(std::span<const TBBUTTON> buttons) {
         auto* button = new CNavButton(row, this);
         addWidget(button);
         m_buttons.emplace_back(button, row.iBitmap);
-        ApplyImages(button);
+        ApplyImages(button, row.iBitmap);
         connect(button->defaultAction(), &QAction::triggered, this,
                 [this, id = row.idCommand] { emit Command(id); });
     }
     return true;
 }
 
-void CNavToolBar::ApplyImages(CNavButton* button) const {
-    int image = I_IMAGENONE;
-    for (const auto& [known, index] : m_buttons) {
-        if (known == button) {
-            image = index;
-        }
-    }
+void CNavToolBar::ApplyImages(CNavButton* button, int image) const {
     if (image < 0 || !m_pImageList || image >= static_cast<int>(m_pImageList->size())) {
         return;
     }

@@ -66,7 +66,7 @@ signals:
     void Command(int idCommand);
 
 private:
-    void ApplyImages(CNavButton* button) const;
+    void ApplyImages(CNavButton* button, int image) const;
 
     std::unique_ptr<CImageList> m_pImageList;
     std::unique_ptr<CImageList> m_pHotImageList;
