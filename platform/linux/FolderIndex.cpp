@@ -24,16 +24,6 @@ constexpr int64_t kRacyWindowCoarse = 3 * kNanosecondsPerSecond;
 constexpr long kMsdosSuperMagic = 0x4d44;
 constexpr long kExfatSuperMagic = 0x2011BAB0;
 
-// File systems that already match names without regard to case: their own look-up is the answer.
-bool IgnoresCase(const std::string& folder) {
-    struct statfs info {};
-    if (statfs(folder.c_str(), &info) != 0) {
-        return false;
-    }
-    long type = static_cast<long>(info.f_type);
-    return type == kMsdosSuperMagic || type == kExfatSuperMagic;
-}
-
 locale_t Utf8Locale() {
     static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     return locale;
@@ -81,6 +71,15 @@ std::string FoldName(std::string_view name) {
     return folded;
 }
 
+bool FileSystemIgnoresCase(const std::string& folder) {
+    struct statfs info {};
+    if (statfs(folder.c_str(), &info) != 0) {
+        return false;
+    }
+    long type = static_cast<long>(info.f_type);
+    return type == kMsdosSuperMagic || type == kExfatSuperMagic;
+}
+
 FolderIndex& FolderIndex::Shared() {
     static FolderIndex index;
     return index;
@@ -117,7 +116,7 @@ std::optional<std::string> FolderIndex::Find(const std::string& path, std::strin
     auto device = static_cast<uint64_t>(info.st_dev);
     auto known = m_ignoresCase.find(device);
     if (known == m_ignoresCase.end()) {
-        known = m_ignoresCase.emplace(device, IgnoresCase(path)).first;
+        known = m_ignoresCase.emplace(device, FileSystemIgnoresCase(path)).first;
     }
     if (known->second) {
         struct stat entry {};

@@ -15,6 +15,10 @@ namespace platform::host {
 /// UTF-8 every letter with a simple upper-case mapping, are upper-cased; other bytes are kept.
 std::string FoldName(std::string_view name);
 
+/// True for file systems that match names without regard to case themselves (vfat, exFAT): their own
+/// look-up is the answer there.
+bool FileSystemIgnoresCase(const std::string& folder);
+
 /// Names of a folder by their folded form, cached per folder and rebuilt when the folder's change
 /// time or modification time moves, so that a miss costs one stat() and a hash look-up. On file systems
 /// that ignore case themselves (vfat, exFAT) the system's own look-up answers instead.

@@ -102,9 +102,15 @@ bool RenameNoReplace(std::string_view from, std::string_view to) {
     if (targetPath == source->path) {
         return true; // the name it already has
     }
-    // Any other entry whose name differs only in case blocks the rename, as it would on Windows.
+    // Any other entry whose name differs only in case blocks the rename, as it would on Windows. Where
+    // the file system ignores case the source may be written in another case than it is stored.
+    bool ignoresCase = host::FileSystemIgnoresCase(target->folder);
     for (const auto& name : host::NamesMatching(target->folder, target->givenName)) {
-        if (host::JoinHostPath(target->folder, name) != source->path) {
+        std::string path = host::JoinHostPath(target->folder, name);
+        struct stat info {};
+        bool isSource = path == source->path ||
+                        (ignoresCase && lstat(path.c_str(), &info) == 0 && SameEntry(info, sourceInfo));
+        if (!isSource) {
             return false;
         }
     }
