@@ -109,6 +109,10 @@ std::optional<DiskGeometry> VolumeService::GetDiskFreeSpace(int index) {
     if (!entry || !entry->hasMedium || entry->hostFolder.empty()) {
         return std::nullopt;
     }
+    if (entry->driveType == DRIVE_REMOTE) {
+        // A server that does not answer must not hold up the caller for good.
+        return GeometryOfRemoteFolder(entry->hostFolder, std::chrono::seconds(2));
+    }
     return GeometryOfFolder(entry->hostFolder);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Volumes.h"
 #include "platform/linux/VolumeScan.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -24,5 +25,11 @@ DiskGeometry ScaleGeometry(uint64_t fragmentSize, uint64_t totalFragments, uint6
 
 /// The geometry of the file system holding a folder; nullopt when it is no folder or cannot be asked.
 std::optional<DiskGeometry> GeometryOfFolder(const std::string& folder);
+
+/// GeometryOfFolder for a network file system, whose server may not answer: nullopt when no answer
+/// comes within `limit` (the question goes on in the background, and the folder is not asked again
+/// until it has been answered).
+std::optional<DiskGeometry> GeometryOfRemoteFolder(const std::string& folder,
+                                                   std::chrono::milliseconds limit);
 
 } // namespace platform::host

@@ -122,7 +122,8 @@ TEST_F(VolumeServiceTest, ReadinessOfSimulatedDrives) {
     empty.hasMedium = false;
     auto service = Make({Simulated('P', platform::DRIVE_REMOVABLE, temp.Path().string()), empty,
                          Simulated('Q', platform::DRIVE_FIXED, (temp.Path() / "missing").string()),
-                         Simulated('R', platform::DRIVE_FIXED, temp.WriteFile("file", "x").string())},
+                         Simulated('R', platform::DRIVE_FIXED, temp.WriteFile("file", "x").string()),
+                         Simulated('N', platform::DRIVE_REMOTE, temp.Path().string())},
                         false);
     auto ready = service->GetDiskFreeSpace('P' - 'A');
     ASSERT_TRUE(ready);
@@ -130,6 +131,9 @@ TEST_F(VolumeServiceTest, ReadinessOfSimulatedDrives) {
     EXPECT_EQ(ready->bytesPerSector, 512u);
     EXPECT_GT(ready->totalClusters, 0u);
     EXPECT_LE(ready->freeClusters, ready->totalClusters);
+    auto remote = service->GetDiskFreeSpace('N' - 'A'); // asked in the background, answered in time
+    ASSERT_TRUE(remote);
+    EXPECT_EQ(remote->totalClusters, ready->totalClusters);
     EXPECT_FALSE(service->GetDiskFreeSpace('E' - 'A'));
     EXPECT_FALSE(service->GetDiskFreeSpace('Q' - 'A')); // its folder does not exist
     EXPECT_FALSE(service->GetDiskFreeSpace('R' - 'A')); // a file is no drive
