@@ -84,16 +84,14 @@ TEST_F(PathMapTest, FolderIndexFollowsChangesAndReadsAFolderOnce) {
 }
 
 TEST_F(PathMapTest, ChangeRightAfterAReadIsSeen) {
-    for (int i = 0; i < 20; ++i) {
+    // Where the kernel stamps with a coarse clock, each change lands as often as not within the tick of
+    // the read before it, so that the folder's time stamps do not move.
+    for (int i = 0; i < 50; ++i) {
         std::string name = "late" + std::to_string(i);
-        EXPECT_EQ(ToHostPath("X:\\Folder\\" + name), root + "/Folder/" + name);
-        temp.WriteFile("Folder/" + name + "X", "");
-        temp.WriteFile("Folder/" + name, "");
-        std::filesystem::remove(temp.Path() / "Folder" / (name + "X"));
-        EXPECT_EQ(ToHostPath("X:\\Folder\\" + name), root + "/Folder/" + name);
-        EXPECT_EQ(ToHostPath("X:\\FOLDER\\" + name + "x"), root + "/Folder/" + name + "x");
-        temp.WriteFile("Folder/" + name + "x", "");
-        EXPECT_EQ(ToHostPath("X:\\FOLDER\\" + name + "X"), root + "/Folder/" + name + "x");
+        temp.WriteFile("Folder/" + name + "a", "");
+        EXPECT_EQ(ToHostPath("X:\\FOLDER\\" + name + "B"), root + "/Folder/" + name + "B");
+        temp.WriteFile("Folder/" + name + "b", "");
+        EXPECT_EQ(ToHostPath("X:\\FOLDER\\" + name + "B"), root + "/Folder/" + name + "b");
     }
 }
 
