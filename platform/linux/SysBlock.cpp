@@ -47,6 +47,19 @@ std::optional<BlockDevice> SysBlock::Describe(unsigned major, unsigned minor) co
     if (error) {
         return std::nullopt;
     }
+    // A mapped device (an opened encrypted volume, say) is as removable as the disk under it.
+    for (int depth = 0; depth < 8; ++depth) {
+        fs::directory_iterator slaves(folder / "slaves", error);
+        if (error || slaves == fs::directory_iterator()) {
+            break;
+        }
+        fs::path below = fs::canonical(slaves->path(), error);
+        if (error) {
+            break;
+        }
+        folder = below;
+    }
+    error.clear();
     if (fs::exists(folder / "partition", error)) {
         folder = folder.parent_path();
     }

@@ -49,6 +49,18 @@ void FakeSysfs::AddPartition(const std::string& disk, int number, unsigned major
     LinkDevice(major, minor, folder);
 }
 
+void FakeSysfs::AddMapped(const std::string& name, unsigned major, unsigned minor, const std::string& disk,
+                          int partition) {
+    fs::path folder = m_root / "devices" / "virtual" / "block" / name;
+    Write(folder / "removable", "0");
+    Write(folder / "size", "100");
+    fs::path slave = DiskFolder(disk) / (disk + std::to_string(partition));
+    fs::create_directories(folder / "slaves");
+    fs::create_directory_symlink(fs::relative(slave, folder / "slaves"),
+                                 folder / "slaves" / slave.filename());
+    LinkDevice(major, minor, folder);
+}
+
 void FakeSysfs::SetSize(const std::string& disk, unsigned long long size) {
     Write(DiskFolder(disk) / "size", std::to_string(size));
 }

@@ -23,6 +23,9 @@ public:
     std::filesystem::path AddDisk(const Disk& disk);
     /// Adds partition `number` of a disk added before, as device major:minor.
     void AddPartition(const std::string& disk, int number, unsigned major, unsigned minor);
+    /// Adds a mapped device (dm-N) over a partition added before, as device major:minor.
+    void AddMapped(const std::string& name, unsigned major, unsigned minor, const std::string& disk,
+                   int partition);
     /// Changes a disk's size (a card put into or taken out of a slot).
     void SetSize(const std::string& disk, unsigned long long size);
 

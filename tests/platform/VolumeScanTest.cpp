@@ -189,6 +189,21 @@ TEST_F(VolumeScanTest, SdCardInBuiltInReaderIsRemovable) {
     EXPECT_EQ(candidates[0].entry.driveType, platform::DRIVE_REMOVABLE);
 }
 
+TEST_F(VolumeScanTest, EncryptedStickIsAsRemovableAsItsDisk) {
+    sysfs.AddMapped("dm-0", 253, 0, "sdb", 1);
+    sysfs.AddMapped("dm-1", 253, 1, "sda", 2);
+    auto candidates =
+        ScanVolumes(ParseMountInfo("40 1 253:0 / /media/secret rw - ext4 /dev/mapper/luks-1 rw\n"
+                                   "41 1 253:1 / /mnt/data rw - ext4 /dev/mapper/data rw\n"),
+                    sources);
+    ASSERT_GE(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0].entry.hostFolder, "/mnt/data");
+    EXPECT_EQ(candidates[0].entry.driveType, platform::DRIVE_FIXED);
+    EXPECT_EQ(candidates[1].entry.hostFolder, "/media/secret");
+    EXPECT_EQ(candidates[1].entry.driveType, platform::DRIVE_REMOVABLE);
+    EXPECT_EQ(candidates[1].slot, "sdb");
+}
+
 TEST_F(VolumeScanTest, UnknownDevicesAndSourcelessMountsAreNoDrives) {
     auto candidates = ScanVolumes(ParseMountInfo("22 1 0:33 / / rw - overlay overlay rw\n"
                                                  "40 22 0:70 / /mnt/zfs rw - zfs pool/data rw\n"
