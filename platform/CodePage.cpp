@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -15,11 +16,29 @@ namespace {
 constexpr char kDefaultChar = '?';
 constexpr const char* kShiftJisCharset = "WINDOWS-31J";
 
+// The character set named by the locale variables ("ja_JP.SJIS@x" gives "SJIS").
+std::string_view CodesetOfEnvironment() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            std::string_view name = value;
+            size_t dot = name.find('.');
+            if (dot == std::string_view::npos) {
+                return {};
+            }
+            name.remove_prefix(dot + 1);
+            return name.substr(0, name.find('@'));
+        }
+    }
+    return {};
+}
+
 unsigned CodePageOfLocale() {
     // A private locale object: reading the code page must not change the process locale.
     locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (!locale) {
-        return kCodePageUtf8;
+        // A locale that is not installed still says which character set the user asked for.
+        return CodePageOfCodeset(CodesetOfEnvironment());
     }
     const char* codeset = nl_langinfo_l(CODESET, locale);
     unsigned codePage = CodePageOfCodeset(codeset ? codeset : "");
