@@ -56,6 +56,12 @@ void MakeFolder(const std::filesystem::path& folder) {
     }
 }
 
+// Bytes in use on the heap, large blocks (which malloc maps separately) included.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 double Milliseconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
@@ -114,9 +120,9 @@ int main(int argc, char** argv) {
     const BrowseContext context{malloc, desktop.get(), table.data()};
 
     // One listing to warm the page cache and the folder index, and to measure memory held.
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = HeapInUse();
     std::optional<FolderListing> listing = ListLocation(context, "P:\\VIDEO", {});
-    const size_t after = mallinfo2().uordblks;
+    const size_t after = HeapInUse();
     if (!listing) {
         std::fprintf(stderr, "bench_list_folder: the folder could not be listed\n");
         return 1;

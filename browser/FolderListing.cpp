@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
@@ -73,37 +73,43 @@ std::vector<ListItemData> TakeChildren(const BrowseContext& context, IShellFolde
     return children;
 }
 
-// The names of the listed items, folded as the file system's case-insensitive look-up folds them.
-// A thumbnail whose video's name is not among them has no video beside it, and the file system need
-// not be asked; otherwise it is.
-class SiblingNames {
+// The videos among the listed items by their names folded as the file system's case-insensitive
+// look-up folds them. The listing just read is the file system's own answer to "is there a video by
+// this name": a thumbnail whose video is not among the items has none beside it, and one whose name
+// matches exactly one item is hidden when that item is a file. Only when several items match does the
+// file system have to be asked which one it would find.
+class SiblingVideos {
 public:
-    explicit SiblingNames(const std::vector<ListItemData>& children) {
-        for (const ListItemData& child : children) {
-            if (HasThmExtension(child.parsingName) == 1) {
-                m_anyThumbnail = true;
-                break;
-            }
-        }
-        if (!m_anyThumbnail) {
+    SiblingVideos(const std::vector<ListItemData>& children, IShellFolder& folder) {
+        const bool anyThumbnail =
+            std::any_of(children.begin(), children.end(),
+                        [](const ListItemData& child) { return HasThmExtension(child.parsingName) == 1; });
+        if (!anyThumbnail) {
             return;
         }
         for (const ListItemData& child : children) {
             if (HasMp4Extension(child.parsingName) == 1) {
-                m_videos.insert(Folded(LastName(child.parsingName)));
+                uint32_t attributes = platform::SFGAO_FOLDER;
+                const bool isFolder = folder.GetAttributesOf(child.childIdList, &attributes) != S_OK ||
+                                      (attributes & platform::SFGAO_FOLDER) != 0;
+                m_videos[Folded(LastName(child.parsingName))].push_back(isFolder);
             }
         }
     }
 
     // Is this a thumbnail whose video lies beside it? Such a thumbnail is the video's, not shown.
     bool IsCompanionThumbnail(const std::string& fullName) const {
-        if (!m_anyThumbnail || HasThmExtension(fullName) != 1) {
+        if (m_videos.empty() || HasThmExtension(fullName) != 1) {
             return false;
         }
         std::string video = fullName.substr(0, fullName.size() - 4);
         video += ".mp4";
-        if (m_videos.count(Folded(LastName(video))) == 0) {
+        const auto found = m_videos.find(Folded(LastName(video)));
+        if (found == m_videos.end()) {
             return false;
+        }
+        if (found->second.size() == 1) {
+            return !found->second.front();
         }
         return GetPathKind(video) == 1;
     }
@@ -117,8 +123,7 @@ private:
         return platform::host::FoldName(host ? *host : std::string(ansiName));
     }
 
-    bool m_anyThumbnail = false;
-    std::unordered_set<std::string> m_videos;
+    std::unordered_map<std::string, std::vector<bool>> m_videos; // folded name -> is a folder, per match
 };
 
 // The text shown for an item whose description cannot be had: the last part of its name.
@@ -185,7 +190,7 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
 
     IShellFolder& folder = *resolved->folder;
     std::vector<ListItemData> children = TakeChildren(context, folder, *enumerator);
-    const SiblingNames siblings(children);
+    const SiblingVideos siblings(children, folder);
     for (ListItemData& data : children) {
         if (siblings.IsCompanionThumbnail(data.parsingName)) {
             continue;

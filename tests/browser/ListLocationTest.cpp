@@ -32,6 +32,24 @@ TEST_F(ListLocationTest, StickListsTitlesAndHidesThumbnailsBesideTheirVideos) {
     EXPECT_EQ(listing->rows[1].data.parsingName, "P:\\orphan.THM");
 }
 
+TEST_F(ListLocationTest, OnlyAFileBesideAThumbnailHidesIt) {
+    // A folder named like a video is no video.
+    m_temp.MakeDir("stick/folder.mp4");
+    m_temp.WriteFile("stick/folder.THM", "jpeg");
+    // Two names that differ only in case: the exact one is the one found, and it is a folder.
+    m_temp.MakeDir("stick/clip.mp4");
+    m_temp.WriteFile("stick/CLIP.MP4", "video");
+    m_temp.WriteFile("stick/clip.THM", "jpeg");
+    // The same the other way round: the exact name is the file.
+    m_temp.MakeDir("stick/MOVIE.MP4");
+    m_temp.WriteFile("stick/movie.mp4", "video");
+    m_temp.WriteFile("stick/movie.thm", "jpeg");
+    const auto listing = List("P:\\");
+    ASSERT_TRUE(listing);
+    EXPECT_THAT(Texts(*listing), ElementsAre("CLIP.MP4", "clip.mp4", "clip.THM", "folder.mp4", "folder.THM",
+                                             "MOVIE.MP4", "movie.mp4"));
+}
+
 TEST_F(ListLocationTest, ItemsAreInTextOrderIgnoringCaseWithFoldersMixedIn) {
     m_temp.MakeDir("stick/B2");
     m_temp.MakeDir("stick/a");
