@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -164,11 +165,16 @@ TEST_F(ListLocationTest, RecycleBinShowsOriginalNamesAndParsesToTheTrashedFile) 
         "data/Trash/info/old.txt.trashinfo",
         "[Trash Info]\nPath=/somewhere/%E6%97%A5%E8%A8%98.txt\nDeletionDate=2026-01-01T00:00:00\n");
     m_temp.MakeDir("data/Trash/files/folder");
+    // A drive's own trash folder counts too; without an info file the item shows its name in the trash.
+    const std::string driveTrash = "stick/.Trash-" + std::to_string(getuid());
+    m_temp.WriteFile(driveTrash + "/files/clip.mp4", "video");
     const auto listing = List(Ansi("ごみ箱"));
     ASSERT_TRUE(listing);
-    EXPECT_THAT(Texts(*listing), ElementsAre("folder", Ansi("日記.txt")));
-    EXPECT_EQ(listing->rows[1].data.parsingName, OnC("data/Trash/files/old.txt"));
-    EXPECT_EQ(listing->rows[0].data.flags, LIDF_FOLDER | LIDF_FILESYSTEM);
+    EXPECT_THAT(Texts(*listing), ElementsAre("clip.mp4", "folder", Ansi("日記.txt")));
+    EXPECT_EQ(listing->rows[0].data.parsingName,
+              "P:\\.Trash-" + std::to_string(getuid()) + "\\files\\clip.mp4");
+    EXPECT_EQ(listing->rows[2].data.parsingName, OnC("data/Trash/files/old.txt"));
+    EXPECT_EQ(listing->rows[1].data.flags, LIDF_FOLDER | LIDF_FILESYSTEM);
 }
 
 TEST_F(ListLocationTest, NamesThatCannotBeRepresentedAreLeftOut) {
