@@ -1,6 +1,7 @@
 #include "browser/CFileListCtrl.h"
 
 #include "browser/FolderListing.h"
+#include "browser/IconItemDelegate.h"
 #include "browser/ShellNames.h"
 #include "platform/CodePage.h"
 #include "platform/qt/SystemImageList.h"
@@ -21,8 +22,11 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListView(parent) {
     setWrapping(true);
     setWordWrap(true);
     setIconSize(QSize(32, 32));
-    setGridSize(QSize(76, 72));
+    // The spacing of large icons: room for a name on two lines below each icon.
+    const QSize cell(76, 32 + 6 + 2 * fontMetrics().height() + 4);
+    setGridSize(cell);
     setUniformItemSizes(true);
+    setItemDelegate(new IconItemDelegate(cell - QSize(2, 2), this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setFrameShape(QFrame::StyledPanel);
     m_model = new FileListModel(this);
