@@ -1,5 +1,7 @@
 #include "platform/linux/VolumeSources.h"
 
+#include "platform/TextCodec.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <dirent.h>
@@ -13,38 +15,6 @@
 
 namespace platform::host {
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// udev writes unsafe bytes of a label as "\xNN".
-std::string DecodeUdevName(std::string_view name) {
-    std::string out;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && HexDigit(name[i + 2]) >= 0 &&
-            HexDigit(name[i + 3]) >= 0) {
-            out += static_cast<char>(HexDigit(name[i + 2]) * 16 + HexDigit(name[i + 3]));
-            i += 3;
-        } else {
-            out += name[i];
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 std::map<DeviceNumber, std::string> ReadLabels(const std::string& folder) {
     std::map<DeviceNumber, std::string> labels;
     DIR* dir = opendir(folder.c_str());
@@ -57,7 +27,8 @@ std::map<DeviceNumber, std::string> ReadLabels(const std::string& folder) {
             continue;
         }
         if (auto device = BlockDeviceOf(folder + "/" + name)) {
-            labels[*device] = DecodeUdevName(name);
+            // udev writes unsafe bytes of a label as "\xNN".
+            labels[*device] = DecodeHexEscapes(name);
         }
     }
     closedir(dir);
