@@ -20,7 +20,8 @@ std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& hostPath
         close(fd);
         return nullptr;
     }
-    return std::unique_ptr<FileByteSource>(new FileByteSource(fd));
+    // The check above already learnt the size; a reader asks for it once per file, right after opening.
+    return std::unique_ptr<FileByteSource>(new FileByteSource(fd, static_cast<uint64_t>(info.st_size)));
 }
 
 FileByteSource::~FileByteSource() {
@@ -28,11 +29,7 @@ FileByteSource::~FileByteSource() {
 }
 
 std::optional<uint64_t> FileByteSource::Size() {
-    struct stat info {};
-    if (fstat(m_fd, &info) != 0) {
-        return std::nullopt;
-    }
-    return static_cast<uint64_t>(info.st_size);
+    return m_size;
 }
 
 long long FileByteSource::ReadAt(uint64_t offset, void* buffer, size_t count) {

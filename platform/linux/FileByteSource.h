@@ -17,12 +17,14 @@ public:
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
+    /// The size the file had when it was opened.
     std::optional<uint64_t> Size() override;
     long long ReadAt(uint64_t offset, void* buffer, size_t count) override;
 
 private:
-    explicit FileByteSource(int fd) : m_fd(fd) {}
+    FileByteSource(int fd, uint64_t size) : m_fd(fd), m_size(size) {}
     int m_fd;
+    uint64_t m_size;
 };
 
 } // namespace platform::host
