@@ -2,10 +2,12 @@
 #include "platform/PathMap.h"
 #include "platform/Volumes.h"
 #include "platform/shell/Folders.h"
+#include "platform/shell/TrashInfo.h"
 #include "platform/shell/UserDirs.h"
 
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,49 +16,11 @@
 namespace platform::shell {
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::string PercentDecode(std::string_view text) {
-    std::string decoded;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
-            i += 2;
-        } else {
-            decoded.push_back(text[i]);
-        }
-    }
-    return decoded;
-}
-
-// The original name recorded for a trashed file (the last part of its Path key); nullopt without one.
+// The original name recorded for a trashed file; nullopt without one.
 std::optional<std::string> OriginalName(const std::string& infoPath) {
-    std::ifstream in(infoPath);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("Path=", 0) == 0) {
-            std::string path = PercentDecode(std::string_view(line).substr(5));
-            while (!path.empty() && path.back() == '/') {
-                path.pop_back();
-            }
-            const size_t slash = path.rfind('/');
-            std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-            return name.empty() ? std::nullopt : std::optional<std::string>(name);
-        }
-    }
-    return std::nullopt;
+    std::ifstream in(infoPath, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return TrashInfoOriginalName(text);
 }
 
 std::vector<std::string> TrashFolders() {

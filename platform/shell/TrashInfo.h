@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The .trashinfo file written beside every trashed file.
+namespace platform::shell {
+
+/// The original name recorded in a .trashinfo text: the last part of its first "Path=" line,
+/// percent-decoded. nullopt without such a line or when that part is empty.
+std::optional<std::string> TrashInfoOriginalName(std::string_view text);
+
+} // namespace platform::shell
