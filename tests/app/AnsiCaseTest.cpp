@@ -22,7 +22,7 @@ void PrintTo(const UpperCase& row, std::ostream* out) {
 
 class UpperCaseAnsiTest : public ::testing::TestWithParam<UpperCase> {};
 
-TEST_P(UpperCaseAnsiTest, UpperCasesSingleByteLettersOnly) {
+TEST_P(UpperCaseAnsiTest, UpperCasesEveryLetterOfTheCodePage) {
     platform::ScopedCodePage codePage(GetParam().codePage);
     EXPECT_EQ(UpperCaseAnsi(GetParam().text), GetParam().upper);
 }
@@ -55,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\xb1"
                                 "A"},
                       // A lead byte at the very end has no trail to protect.
-                      UpperCase{932, "a\x83", "A\x83"}));
+                      UpperCase{932, "a\x83", "A\x83"},
+                      // Letters beyond a-z have case too: accented, full-width, Greek and Cyrillic.
+                      UpperCase{65001, "P:\\caf\xc3\xa9", "P:\\CAF\xc3\x89"},
+                      UpperCase{65001, "\xef\xbd\x81", "\xef\xbc\xa1"},
+                      UpperCase{932, "\x82\x81\x82\x82", "\x82\x60\x82\x61"},
+                      UpperCase{932, "\x83\xbf\x84\x70", "\x83\x9f\x84\x40"}));
 
 TEST(EqualNoCaseAnsiTest, ComparesAfterUpperCasing) {
     platform::ScopedCodePage codePage(932);
@@ -64,6 +69,8 @@ TEST(EqualNoCaseAnsiTest, ComparesAfterUpperCasing) {
     // Same letters but different double-byte characters: 0x83 0x61 against 0x83 0x41.
     EXPECT_FALSE(EqualNoCaseAnsi("\x83\x61", "\x83\x41"));
     EXPECT_FALSE(EqualNoCaseAnsi("", "C:\\"));
+    // Full-width a against full-width A: one letter in two cases.
+    EXPECT_TRUE(EqualNoCaseAnsi("P:\\\x82\x81", "p:\\\x82\x60"));
 }
 
 } // namespace

@@ -118,10 +118,21 @@ TEST_F(NavigationTest, NewNavigationClearsForward) {
 }
 
 TEST_F(NavigationTest, GoToTheSameLocationInOtherCaseRecordsNothing) {
-    Go(QStringLiteral("P:\\A"));
-    Go(QStringLiteral("p:\\a"));
-    EXPECT_EQ(Current(), "P:\\A");
-    EXPECT_EQ(Back(), (Stack{"P:\\"}));
+    // Letters beyond a-z have case as well: the folder is found in either case, so it is the same place.
+    m_stick.Stick().MakeDir("CAFÉ");
+    m_stick.Stick().MakeDir("ＰＳＰ");
+    const struct {
+        const char* shown;
+        const char* typed;
+    } cases[] = {{"P:\\A", "p:\\a"}, {"P:\\CAFÉ", "p:\\café"}, {"P:\\ＰＳＰ", "P:\\ｐｓｐ"}};
+    for (const auto& c : cases) {
+        Go(QString::fromUtf8(c.shown));
+        ASSERT_EQ(Current(), c.shown);
+        const Stack before = Back();
+        Go(QString::fromUtf8(c.typed));
+        EXPECT_EQ(Current(), c.shown) << c.typed;
+        EXPECT_EQ(Back(), before) << c.typed;
+    }
 }
 
 TEST_F(NavigationTest, GoWithAnEmptyBoxRelistsAndRecords) {
