@@ -2,14 +2,13 @@
 
 // The text of `kolva-cli drives`, kept apart from the command so that tests can check it line by line.
 
+#include "cli/TerminalText.h"
 #include "platform/Volumes.h"
 #include "psp/DriveDetection.h"
 #include "psp/PathHelpers.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <string_view>
 
 namespace cli {
 
@@ -23,23 +22,6 @@ struct DriveLine {
     int score = 0;
     std::string hostFolder; ///< UTF-8, empty when the drive has no medium
 };
-
-/// Control bytes and backslashes as \ooo, so that a host name cannot break a line or a field apart.
-inline std::string EscapeForTerminal(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || byte == '\\') {
-            char octal[5];
-            std::snprintf(octal, sizeof octal, "\\%03o", byte);
-            out += octal;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 inline std::string DriveTypeWord(unsigned driveType, bool floppy) {
     if (floppy) {
