@@ -1,0 +1,72 @@
+#pragma once
+
+// The text of `kolva-cli ls`, kept apart from the command so that tests can check it line by line.
+
+#include "browser/FolderListing.h"
+#include "cli/TerminalText.h"
+#include "platform/shell/Malloc.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace cli {
+
+/// What a command prints and the status it exits with.
+struct CommandOutput {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+/// "folder,filesystem", "folder", "filesystem", or "-" for an item that is neither.
+inline const char* FlagsWords(uint32_t flags) {
+    const bool folder = (flags & LIDF_FOLDER) != 0;
+    const bool fileSystem = (flags & LIDF_FILESYSTEM) != 0;
+    if (folder && fileSystem) {
+        return "folder,filesystem";
+    }
+    return folder ? "folder" : fileSystem ? "filesystem" : "-";
+}
+
+/// "TEXT<TAB>PARSING NAME<TAB>FLAGS" in UTF-8. The text may be a title read from a file, so its
+/// backslashes are escaped as well; a parsing name keeps the separators of its location.
+inline std::string FormatLsRow(const ListRow& row) {
+    return EscapeForTerminal(AnsiForOutput(row.text)) + "\t" +
+           EscapeControlBytes(AnsiForOutput(row.data.parsingName)) + "\t" + FlagsWords(row.data.flags);
+}
+
+/// What the browser window would list at `location` (what `argument` names; nullopt for a host path
+/// on no drive), by the same navigation code: "location: L" and then one row per item in list order.
+/// A location that cannot be listed gives status 2 and one line on the error stream.
+inline CommandOutput ListForOutput(const std::string& argument, const std::optional<std::string>& location) {
+    CommandOutput output;
+    if (!location) {
+        output.status = 2;
+        output.err = "kolva-cli: " + ArgumentForOutput(argument) + " lies on no drive\n";
+        return output;
+    }
+    IMalloc* malloc = platform::SHGetMalloc();
+    std::unique_ptr<platform::IShellFolder> desktop;
+    platform::SHGetDesktopFolder(&desktop);
+    SpecialFolderTable specialFolders = MakeSpecialFolderTable(malloc);
+    {
+        // The listing's lists go back to the allocator before the table's do.
+        const BrowseContext context{malloc, desktop.get(), specialFolders.data()};
+        const std::optional<FolderListing> listing = ListLocation(context, *location, std::string());
+        if (!listing) {
+            output.status = 2;
+            output.err = "kolva-cli: cannot list " + ArgumentForOutput(argument) + "\n";
+        } else {
+            output.out = "location: " + EscapeControlBytes(AnsiForOutput(listing->location)) + "\n";
+            for (const ListRow& row : listing->rows) {
+                output.out += FormatLsRow(row) + "\n";
+            }
+        }
+    }
+    FreeSpecialFolderTable(malloc, specialFolders);
+    return output;
+}
+
+} // namespace cli

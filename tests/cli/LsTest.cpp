@@ -1,0 +1,131 @@
+#include "cli/LsLines.h"
+#include "platform/CodePage.h"
+#include "tests/fakes/FakeVolumes.h"
+#include "tests/fakes/Mp4Builder.h"
+#include "tests/fakes/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+using platform::kCodePageShiftJis;
+using platform::kCodePageUtf8;
+
+TEST(LsFlags, FlagsWordsNameTheFolderAndFileSystemBits) {
+    struct Case {
+        uint32_t flags;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "-"},
+        {LIDF_FOLDER, "folder"},
+        {LIDF_FILESYSTEM, "filesystem"},
+        {LIDF_FOLDER | LIDF_FILESYSTEM, "folder,filesystem"},
+        {LIDF_FOLDER | 0x1 | 0x100, "folder"}, // bits of no meaning here are not shown
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(cli::FlagsWords(c.flags), c.expected) << c.flags;
+    }
+}
+
+// A memory stick as P: and an empty card-reader slot as E:.
+class LsCommandTest : public ::testing::Test {
+protected:
+    LsCommandTest() {
+        m_volumes.Add('P', platform::DRIVE_REMOVABLE, m_temp.MakeDir("stick").string()).AddEmpty('E');
+        m_temp.MakeDir("stick/MP_ROOT/100MNV01");
+        fakes::WriteTitledMp4(m_temp.Path() / "stick/M4V00001.MP4", u"運動会");
+        m_temp.WriteFile("stick/M4V00001.THM", "jpeg");
+        fakes::WriteTitledMp4(m_temp.Path() / "stick/M4V00002.MP4", u"two\nP:\\fake\tline");
+        m_temp.WriteFile("stick/notes.txt", "text");
+    }
+
+    fakes::TempDir m_temp;
+    fakes::FakeVolumes m_volumes;
+    platform::ScopedVolumeService m_guard{m_volumes};
+};
+
+TEST_F(LsCommandTest, LocationLineThenOneTabSeparatedLinePerItemInListOrder) {
+    platform::ScopedCodePage codePage(kCodePageUtf8);
+    const cli::CommandOutput output = cli::ListForOutput("P:\\", std::string("P:\\"));
+    EXPECT_EQ(output.status, 0);
+    EXPECT_EQ(output.err, "");
+    // The thumbnail beside its video is left out; a title from a file cannot fake a line, a field or
+    // an escape.
+    EXPECT_EQ(output.out, "location: P:\\\n"
+                          "MP_ROOT\tP:\\MP_ROOT\tfolder,filesystem\n"
+                          "notes.txt\tP:\\notes.txt\tfilesystem\n"
+                          "two\\012P:\\134fake\\011line.MP4\tP:\\M4V00002.MP4\tfilesystem\n"
+                          "運動会.MP4\tP:\\M4V00001.MP4\tfilesystem\n");
+}
+
+TEST_F(LsCommandTest, ControlBytesInAHostNameAreEscaped) {
+    platform::ScopedCodePage codePage(kCodePageUtf8);
+    m_temp.WriteFile("stick/MP_ROOT/a\nb\tc", "");
+    const cli::CommandOutput output = cli::ListForOutput("P:\\MP_ROOT", std::string("P:\\MP_ROOT"));
+    EXPECT_EQ(output.status, 0);
+    EXPECT_EQ(output.out, "location: P:\\MP_ROOT\n"
+                          "100MNV01\tP:\\MP_ROOT\\100MNV01\tfolder,filesystem\n"
+                          "a\\012b\\011c\tP:\\MP_ROOT\\a\\012b\\011c\tfilesystem\n");
+}
+
+TEST_F(LsCommandTest, ShiftJisNamesAreShownInUtf8) {
+    platform::ScopedCodePage codePage(kCodePageShiftJis);
+    m_temp.MakeDir("stick/MP_ROOT/ビデオ");
+    const std::string location = "P:\\MP_ROOT";
+    const cli::CommandOutput output = cli::ListForOutput(location, location);
+    EXPECT_EQ(output.status, 0);
+    EXPECT_EQ(output.out, "location: P:\\MP_ROOT\n"
+                          "100MNV01\tP:\\MP_ROOT\\100MNV01\tfolder,filesystem\n"
+                          "ビデオ\tP:\\MP_ROOT\\ビデオ\tfolder,filesystem\n");
+}
+
+TEST_F(LsCommandTest, MyComputerListsTheDrivesAsFolders) {
+    platform::ScopedCodePage codePage(kCodePageUtf8);
+    const cli::CommandOutput output =
+        cli::ListForOutput("マイ コンピュータ", std::string("マイ コンピュータ"));
+    EXPECT_EQ(output.status, 0);
+    EXPECT_EQ(output.out, "location: マイ コンピュータ\n"
+                          "リムーバブル ディスク (E:)\tE:\\\tfolder,filesystem\n"
+                          "リムーバブル ディスク (P:)\tP:\\\tfolder,filesystem\n");
+}
+
+TEST_F(LsCommandTest, WhatCannotBeListedExitsWithStatusTwoAndOneErrorLine) {
+    struct Case {
+        const char* name;
+        std::string argument;
+        std::optional<std::string> location;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"host path on no drive", "/elsewhere/x", std::nullopt, "kolva-cli: /elsewhere/x lies on no drive\n"},
+        {"newline in the argument", "/x\ny", std::nullopt, "kolva-cli: /x\\012y lies on no drive\n"},
+        {"missing folder", "P:\\none", "P:\\none", "kolva-cli: cannot list P:\\none\n"},
+        {"a file", "P:\\notes.txt", "P:\\notes.txt", "kolva-cli: cannot list P:\\notes.txt\n"},
+        {"drive without a medium", "E:\\", "E:\\", "kolva-cli: cannot list E:\\\n"},
+        {"letter not in use", "Q:\\", "Q:\\", "kolva-cli: cannot list Q:\\\n"},
+        {"host path of a missing folder", "./stick/none", "P:\\none",
+         "kolva-cli: cannot list ./stick/none\n"},
+    };
+    for (unsigned codePage : {kCodePageUtf8, kCodePageShiftJis}) {
+        platform::ScopedCodePage scoped(codePage);
+        for (const Case& c : cases) {
+            const cli::CommandOutput output = cli::ListForOutput(c.argument, c.location);
+            EXPECT_EQ(output.status, 2) << c.name << " in " << codePage;
+            EXPECT_EQ(output.out, "") << c.name << " in " << codePage;
+            EXPECT_EQ(output.err, c.err) << c.name << " in " << codePage;
+        }
+    }
+}
+
+TEST_F(LsCommandTest, ShiftJisLocationInAnErrorIsShownInUtf8) {
+    platform::ScopedCodePage codePage(kCodePageShiftJis);
+    const std::string location = "P:\\\x83\x72\x83\x66\x83\x49"; // ビデオ, which does not exist
+    const cli::CommandOutput output = cli::ListForOutput(location, location);
+    EXPECT_EQ(output.status, 2);
+    EXPECT_EQ(output.err, "kolva-cli: cannot list P:\\ビデオ\n");
+}
+
+} // namespace
