@@ -23,8 +23,6 @@ constexpr std::array<std::string_view, 2> kFloppyTypeNames = {"フロッピー",
 constexpr int kFreeSpaceFailedCount = -2;
 constexpr int kFreeSpaceFailedPenalty = 5;
 
-enum class Geometry { Sane, Insane, Failed };
-
 bool IsValidIndex(int index) {
     return index >= 0 && index < kDriveCount;
 }
@@ -35,19 +33,6 @@ std::string RootOf(int index) {
 
 bool IsFloppyDrive(const std::string& root) {
     return IsFloppyTypeName(platform::GetDriveTypeName(root));
-}
-
-Geometry QueryGeometry(const std::string& root) {
-    uint32_t sectorsPerCluster = 0;
-    uint32_t bytesPerSector = 0;
-    uint32_t freeClusters = 0;
-    uint32_t totalClusters = 0;
-    if (!platform::GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters,
-                                     &totalClusters)) {
-        return Geometry::Failed;
-    }
-    return (sectorsPerCluster == 0 || bytesPerSector == 0 || totalClusters == 0) ? Geometry::Insane
-                                                                                 : Geometry::Sane;
 }
 
 DriveScore ScoreDriveOf(uint32_t mask, int index) {
@@ -68,13 +53,13 @@ DriveScore ScoreDriveOf(uint32_t mask, int index) {
     if (type == platform::DRIVE_REMOVABLE) {
         result.score += 1;
     }
-    switch (QueryGeometry(root)) {
-    case Geometry::Insane:
+    switch (QueryDriveGeometry(root)) {
+    case DriveGeometry::Insane:
         return result;
-    case Geometry::Failed:
+    case DriveGeometry::Failed:
         result.score -= kFreeSpaceFailedPenalty;
         break;
-    case Geometry::Sane:
+    case DriveGeometry::Sane:
         break;
     }
     // A failed free-space query only costs the penalty: the folders still count and the drive is compared.
@@ -118,14 +103,14 @@ int IsPspDrive(int driveIndex) {
         return 0;
     }
     int count = 0;
-    switch (QueryGeometry(root)) {
-    case Geometry::Insane:
+    switch (QueryDriveGeometry(root)) {
+    case DriveGeometry::Insane:
         return 0;
-    case Geometry::Failed:
+    case DriveGeometry::Failed:
         // The same rule as in the start folder search: the folders still count, from a lower start.
         count = kFreeSpaceFailedCount;
         break;
-    case Geometry::Sane:
+    case DriveGeometry::Sane:
         break;
     }
     count += CountMarkerFolders(driveIndex);

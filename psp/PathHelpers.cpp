@@ -28,20 +28,21 @@ unsigned char ByteAt(std::string_view text, size_t position) {
     return position < text.size() ? static_cast<unsigned char>(text[position]) : 0;
 }
 
-bool IsReady(std::string_view root) {
+} // namespace
+
+DriveGeometry QueryDriveGeometry(std::string_view root) {
     uint32_t sectorsPerCluster = 0;
     uint32_t bytesPerSector = 0;
     uint32_t freeClusters = 0;
     uint32_t totalClusters = 0;
     if (!platform::GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters,
                                      &totalClusters)) {
-        return false;
+        return DriveGeometry::Failed;
     }
-    // A full medium is still ready, so the free count is not looked at.
-    return sectorsPerCluster != 0 && bytesPerSector != 0 && totalClusters != 0;
+    // A full medium is still sane, so the free count is not looked at.
+    return (sectorsPerCluster == 0 || bytesPerSector == 0 || totalClusters == 0) ? DriveGeometry::Insane
+                                                                                 : DriveGeometry::Sane;
 }
-
-} // namespace
 
 int GetDriveState(std::string_view path) {
     // No file system name holds a zero byte; answering for the part before it would describe another
@@ -55,7 +56,7 @@ int GetDriveState(std::string_view path) {
         return kNoDrive;
     }
     const std::string root{path[0], ':', '\\'};
-    if (!IsReady(root)) {
+    if (QueryDriveGeometry(root) != DriveGeometry::Sane) {
         return kNotReady;
     }
     return path.size() == 2 ? kReadyBareDrive : kReadyPath;

@@ -10,6 +10,11 @@
 /// 3 exactly "X:" and ready, 4 in use but not ready.
 int GetDriveState(std::string_view path);
 
+/// What the free-space query tells of a drive root ("X:\"): a medium with a usable geometry, one
+/// that reports no sectors, bytes or clusters, or no answer at all (no medium, or the drive is gone).
+enum class DriveGeometry { Sane, Insane, Failed };
+DriveGeometry QueryDriveGeometry(std::string_view root);
+
 /// What a path names: 0 nothing (or not a drive path), 1 a file, 2 a folder (or a bare ready "X:"),
 /// 4 the drive is not ready.
 int GetPathKind(std::string_view path);
