@@ -7,6 +7,17 @@
 
 namespace fakes {
 
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path());
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kolva-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -29,12 +40,7 @@ std::filesystem::path TempDir::MakeDir(std::string_view relative) const {
 
 std::filesystem::path TempDir::WriteFile(std::string_view relative, std::string_view bytes) const {
     auto path = m_path / std::filesystem::path(relative);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
+    WriteBytes(path, bytes);
     return path;
 }
 

@@ -6,6 +6,9 @@
 
 namespace fakes {
 
+/// Writes a file whole, creating its folder; throws when it cannot be written.
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
 public:
