@@ -131,9 +131,55 @@ std::string FallbackText(const std::string& fullName) {
     return fullName.substr(static_cast<size_t>(FindLastSeparator(fullName)));
 }
 
-unsigned char FoldAscii(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+// The weight of a character in the order of names: control characters, then punctuation and symbols
+// in the order the system's own lists use, then digits, then letters whatever their case, then every
+// other byte (and the second byte of a double-byte character) by its value.
+constexpr std::string_view kSymbolOrder = " !\"#$%&()*,./:;?@[\\]^_`{|}~+<=>\x7f";
+
+unsigned Weight(unsigned char c, bool trailByte) {
+    if (trailByte || c >= 0x80) {
+        return 0x100u + c;
+    }
+    if (c >= 'a' && c <= 'z') {
+        return 0x80u + (c - 'a');
+    }
+    if (c >= 'A' && c <= 'Z') {
+        return 0x80u + (c - 'A');
+    }
+    if (c >= '0' && c <= '9') {
+        return 0x70u + (c - '0');
+    }
+    const size_t symbol = kSymbolOrder.find(static_cast<char>(c));
+    return symbol != std::string_view::npos ? 0x20u + static_cast<unsigned>(symbol) : c;
 }
+
+// A hyphen or an apostrophe inside a name does not move it: "co-op" sorts beside "coop".
+bool IsIgnorable(unsigned char c, bool trailByte) {
+    return !trailByte && (c == '-' || c == '\'');
+}
+
+// The weights of a name in order, the ignorable characters left out.
+class WeightWalk {
+public:
+    explicit WeightWalk(std::string_view text) : m_text(text) {}
+
+    std::optional<unsigned> Next() {
+        while (m_pos < m_text.size()) {
+            const auto c = static_cast<unsigned char>(m_text[m_pos++]);
+            const bool trail = m_trail;
+            m_trail = !trail && platform::IsLeadByte(c);
+            if (!IsIgnorable(c, trail)) {
+                return Weight(c, trail);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::string_view m_text;
+    size_t m_pos = 0;
+    bool m_trail = false;
+};
 
 } // namespace
 
@@ -145,23 +191,27 @@ int HasThmExtension(std::string_view name) {
 }
 
 bool ItemTextLess(std::string_view a, std::string_view b) {
-    const size_t length = std::min(a.size(), b.size());
-    bool trailByte = false;
-    for (size_t i = 0; i < length; ++i) {
-        const auto ra = static_cast<unsigned char>(a[i]);
-        const auto rb = static_cast<unsigned char>(b[i]);
-        // The second byte of a double-byte character is not a letter, whatever its value.
-        const unsigned char ca = trailByte ? ra : FoldAscii(ra);
-        const unsigned char cb = trailByte ? rb : FoldAscii(rb);
-        if (ca != cb) {
-            return ca < cb;
+    WeightWalk walkA(a);
+    WeightWalk walkB(b);
+    for (;;) {
+        const std::optional<unsigned> wa = walkA.Next();
+        const std::optional<unsigned> wb = walkB.Next();
+        if (!wa || !wb) {
+            if (wa.has_value() != wb.has_value()) {
+                return !wa; // a name that ends first sorts first
+            }
+            break;
         }
-        trailByte = !trailByte && platform::IsLeadByte(ra);
+        if (*wa != *wb) {
+            return *wa < *wb;
+        }
     }
+    // The same but for case, hyphens and apostrophes: the name without them first, then byte order
+    // (upper case first).
     if (a.size() != b.size()) {
         return a.size() < b.size();
     }
-    return a < b; // the same but for case: upper case first, as the byte values have it
+    return a < b;
 }
 
 std::optional<FolderListing> ListLocation(const BrowseContext& context, std::string location,

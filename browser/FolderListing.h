@@ -27,7 +27,8 @@ struct FolderListing {
 /// 1 when the name ends in ".thm" in any case (".THM" alone counts), else 0.
 int HasThmExtension(std::string_view name);
 
-/// Orders item texts as the list shows them: ascending, ignoring the case of ASCII letters.
+/// Orders item texts as the list shows them: ascending, punctuation before digits before letters,
+/// ignoring the case of letters and any hyphen or apostrophe; a double-byte character by its bytes.
 bool ItemTextLess(std::string_view a, std::string_view b);
 
 /// Resolves a location (empty: `currentPath`) and lists it: parsing first, then the special folder

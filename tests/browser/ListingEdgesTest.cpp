@@ -172,15 +172,32 @@ TEST(ThmExtension, MatchesTheLastFourBytesIgnoringCase) {
     }
 }
 
-TEST(ItemTextOrder, IgnoresCaseOfLettersOnly) {
+TEST(ItemTextOrder, SymbolsThenDigitsThenLettersIgnoringCase) {
     const struct {
         std::string a;
         std::string b;
         bool less;
     } cases[] = {
-        {"apple", "Banana", true}, {"Banana", "apple", false}, {"a", "ab", true}, {"A", "a", true},
-        {"a", "A", false},         {"_x", "a", false}, // '_' sorts after letters folded up
+        {"apple", "Banana", true},
+        {"Banana", "apple", false},
+        {"a", "ab", true},
+        {"A", "a", true},
+        {"a", "A", false},
         {"10", "9", true},
+        // Punctuation and symbols come before digits, digits before letters, whatever the byte values.
+        {"_x", "a", true},
+        {"_x", "1", true},
+        {"9", "a", true},
+        {"MP_ROOT", "MPA", true},
+        {"[1]", "1", true},
+        {"~x", "+x", true},
+        {"z", "\xe3\x81\x82", true},
+        // A hyphen or an apostrophe is passed over; the name without one goes first.
+        {"co-op", "cop", true},
+        {"coop", "co-op", true},
+        {"co-op", "coop", false},
+        {"it's", "its", false},
+        {"it's", "itt", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ItemTextLess(c.a, c.b), c.less) << c.a << " < " << c.b;
@@ -196,6 +213,9 @@ TEST(ItemTextOrder, SecondBytesOfDoubleByteCharactersAreNotLetters) {
                                "a";
     EXPECT_TRUE(ItemTextLess(first, second));
     EXPECT_FALSE(ItemTextLess(second, first));
+    // Nor is a second byte a symbol: 0x81 0x41 and 0x81 0x5F go by their byte values, not as 'A' and '_'.
+    EXPECT_TRUE(ItemTextLess("\x81\x41", "\x81\x5f"));
+    EXPECT_TRUE(ItemTextLess("\x83\x41", "\x83\x7e"));
 }
 
 } // namespace
