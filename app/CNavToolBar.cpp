@@ -4,11 +4,13 @@
 
 #include <QAction>
 #include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 namespace {
 
 constexpr QSize kImageSize(16, 15);
 constexpr QRgb kMaskColour = qRgb(0, 128, 128);
+constexpr int kWholeDropDownArrowWidth = 10; // the arrow beside the image of a whole drop-down button
 
 /// Cuts a strip into 16-pixel-wide images, the mask colour made transparent.
 std::unique_ptr<CImageList> CutStrip(const QImage& strip) {
@@ -72,6 +74,40 @@ void CNavButton::initStyleOption(QStyleOptionToolButton* option) const {
         option->features |= QStyleOptionToolButton::MenuButtonPopup;
         option->subControls |= QStyle::SC_ToolButtonMenu;
     }
+}
+
+QSize CNavButton::sizeHint() const {
+    QSize size = QToolButton::sizeHint();
+    if ((m_style & BTNS_DROPDOWN) && (m_style & BTNS_WHOLEDROPDOWN)) {
+        size.rwidth() += kWholeDropDownArrowWidth;
+    }
+    return size;
+}
+
+void CNavButton::paintEvent(QPaintEvent* event) {
+    if (!(m_style & BTNS_DROPDOWN) || !(m_style & BTNS_WHOLEDROPDOWN)) {
+        QToolButton::paintEvent(event);
+        return;
+    }
+    // A whole drop-down button draws its arrow beside the image, in room of its own, not over the
+    // image's corner: the frame spans the button, the image keeps to the left part, the arrow the right.
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.features &= ~QStyleOptionToolButton::HasMenu;
+    QStyleOptionToolButton frame = option;
+    frame.icon = QIcon();
+    frame.text.clear();
+    frame.toolButtonStyle = Qt::ToolButtonTextOnly;
+    painter.drawComplexControl(QStyle::CC_ToolButton, frame);
+
+    QStyleOptionToolButton label = option;
+    label.rect = rect().adjusted(0, 0, -kWholeDropDownArrowWidth, 0);
+    painter.drawControl(QStyle::CE_ToolButtonLabel, label);
+
+    QStyleOption arrow = option;
+    arrow.rect = QRect(label.rect.right() - 2, 0, kWholeDropDownArrowWidth, height());
+    painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
 }
 
 CNavToolBar::CNavToolBar(QWidget* parent) : QToolBar(parent) {

@@ -36,8 +36,11 @@ public:
     CNavButton(const TBBUTTON& button, QWidget* parent);
     int GetCommand() const { return m_command; }
 
+    QSize sizeHint() const override;
+
 protected:
     void initStyleOption(QStyleOptionToolButton* option) const override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int m_command;

@@ -132,6 +132,21 @@ TEST_F(NavToolBarClickTest, FoldersAndViewsOnlyChangeTheirLook) {
     EXPECT_EQ(m_dlg->m_fileList->m_backStack, nullptr);
 }
 
+TEST_F(NavToolBarClickTest, ViewsDrawsItsArrowBesideTheImage) {
+    // Views and Folders both show an image only; Views has room for its arrow on the right as well.
+    CNavButton* views = Button(ID_VIEW_MODE);
+    CNavButton* folders = Button(ID_VIEW_FOLDERS);
+    EXPECT_GE(views->sizeHint().width(), folders->sizeHint().width() + 8);
+    const QImage shot = views->grab().toImage();
+    bool arrowBesideImage = false;
+    for (int x = shot.width() - 10; x < shot.width(); ++x) {
+        for (int y = 0; y < shot.height(); ++y) {
+            arrowBesideImage = arrowBesideImage || qGray(shot.pixel(x, y)) < 96;
+        }
+    }
+    EXPECT_TRUE(arrowBesideImage);
+}
+
 TEST(LoadButtonImagesTest, FailsForAMissingBitmap) {
     TestApplication();
     CNavToolBar toolBar(nullptr);
