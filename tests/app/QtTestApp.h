@@ -2,5 +2,5 @@
 
 #include <QApplication>
 
-/// The one QApplication of the test program, made on first use; runs offscreen unless told otherwise.
+/// The one QApplication of the test program, made by its main; offscreen unless a platform is named.
 QApplication& TestApplication();
