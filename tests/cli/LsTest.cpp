@@ -36,6 +36,8 @@ protected:
     LsCommandTest() {
         m_volumes.Add('P', platform::DRIVE_REMOVABLE, m_temp.MakeDir("stick").string()).AddEmpty('E');
         m_temp.MakeDir("stick/MP_ROOT/100MNV01");
+        m_temp.MakeDir("stick/MP_ROOT/ビデオ");
+        m_temp.WriteFile("stick/MP_ROOT/a\nb\tc", "");
         fakes::WriteTitledMp4(m_temp.Path() / "stick/M4V00001.MP4", u"運動会");
         m_temp.WriteFile("stick/M4V00001.THM", "jpeg");
         fakes::WriteTitledMp4(m_temp.Path() / "stick/M4V00002.MP4", u"two\nP:\\fake\tline");
@@ -47,49 +49,42 @@ protected:
     platform::ScopedVolumeService m_guard{m_volumes};
 };
 
+// The same UTF-8 lines whatever the code page the names are held in.
 TEST_F(LsCommandTest, LocationLineThenOneTabSeparatedLinePerItemInListOrder) {
-    platform::ScopedCodePage codePage(kCodePageUtf8);
-    const cli::CommandOutput output = cli::ListForOutput("P:\\", std::string("P:\\"));
-    EXPECT_EQ(output.status, 0);
-    EXPECT_EQ(output.err, "");
-    // The thumbnail beside its video is left out; a title from a file cannot fake a line, a field or
-    // an escape.
-    EXPECT_EQ(output.out, "location: P:\\\n"
-                          "MP_ROOT\tP:\\MP_ROOT\tfolder,filesystem\n"
-                          "notes.txt\tP:\\notes.txt\tfilesystem\n"
-                          "two\\012P:\\134fake\\011line.MP4\tP:\\M4V00002.MP4\tfilesystem\n"
-                          "運動会.MP4\tP:\\M4V00001.MP4\tfilesystem\n");
-}
-
-TEST_F(LsCommandTest, ControlBytesInAHostNameAreEscaped) {
-    platform::ScopedCodePage codePage(kCodePageUtf8);
-    m_temp.WriteFile("stick/MP_ROOT/a\nb\tc", "");
-    const cli::CommandOutput output = cli::ListForOutput("P:\\MP_ROOT", std::string("P:\\MP_ROOT"));
-    EXPECT_EQ(output.status, 0);
-    EXPECT_EQ(output.out, "location: P:\\MP_ROOT\n"
-                          "100MNV01\tP:\\MP_ROOT\\100MNV01\tfolder,filesystem\n"
-                          "a\\012b\\011c\tP:\\MP_ROOT\\a\\012b\\011c\tfilesystem\n");
-}
-
-TEST_F(LsCommandTest, ShiftJisNamesAreShownInUtf8) {
-    platform::ScopedCodePage codePage(kCodePageShiftJis);
-    m_temp.MakeDir("stick/MP_ROOT/ビデオ");
-    const std::string location = "P:\\MP_ROOT";
-    const cli::CommandOutput output = cli::ListForOutput(location, location);
-    EXPECT_EQ(output.status, 0);
-    EXPECT_EQ(output.out, "location: P:\\MP_ROOT\n"
-                          "100MNV01\tP:\\MP_ROOT\\100MNV01\tfolder,filesystem\n"
-                          "ビデオ\tP:\\MP_ROOT\\ビデオ\tfolder,filesystem\n");
-}
-
-TEST_F(LsCommandTest, MyComputerListsTheDrivesAsFolders) {
-    platform::ScopedCodePage codePage(kCodePageUtf8);
-    const cli::CommandOutput output =
-        cli::ListForOutput("マイ コンピュータ", std::string("マイ コンピュータ"));
-    EXPECT_EQ(output.status, 0);
-    EXPECT_EQ(output.out, "location: マイ コンピュータ\n"
-                          "リムーバブル ディスク (E:)\tE:\\\tfolder,filesystem\n"
-                          "リムーバブル ディスク (P:)\tP:\\\tfolder,filesystem\n");
+    struct Case {
+        const char* name;
+        const char* utf8Location;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // The thumbnail beside its video is left out; a title from a file cannot fake a line, a field
+        // or an escape.
+        {"stick", "P:\\",
+         "location: P:\\\n"
+         "MP_ROOT\tP:\\MP_ROOT\tfolder,filesystem\n"
+         "notes.txt\tP:\\notes.txt\tfilesystem\n"
+         "two\\012P:\\134fake\\011line.MP4\tP:\\M4V00002.MP4\tfilesystem\n"
+         "運動会.MP4\tP:\\M4V00001.MP4\tfilesystem\n"},
+        {"control bytes and Japanese in host names", "P:\\MP_ROOT",
+         "location: P:\\MP_ROOT\n"
+         "100MNV01\tP:\\MP_ROOT\\100MNV01\tfolder,filesystem\n"
+         "a\\012b\\011c\tP:\\MP_ROOT\\a\\012b\\011c\tfilesystem\n"
+         "ビデオ\tP:\\MP_ROOT\\ビデオ\tfolder,filesystem\n"},
+        {"drives", "マイ コンピュータ",
+         "location: マイ コンピュータ\n"
+         "リムーバブル ディスク (E:)\tE:\\\tfolder,filesystem\n"
+         "リムーバブル ディスク (P:)\tP:\\\tfolder,filesystem\n"},
+    };
+    for (unsigned codePage : {kCodePageUtf8, kCodePageShiftJis}) {
+        platform::ScopedCodePage scoped(codePage);
+        for (const Case& c : cases) {
+            const std::string location = platform::Ansi(c.utf8Location);
+            const cli::CommandOutput output = cli::ListForOutput(location, location);
+            EXPECT_EQ(output.status, 0) << c.name << " in " << codePage;
+            EXPECT_EQ(output.err, "") << c.name << " in " << codePage;
+            EXPECT_EQ(output.out, c.expected) << c.name << " in " << codePage;
+        }
+    }
 }
 
 TEST_F(LsCommandTest, WhatCannotBeListedExitsWithStatusTwoAndOneErrorLine) {
