@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/qt/SystemImageList.h"
 
+#include <QPainter>
 #include <utility>
 
 CFileListCtrl::CFileListCtrl(QWidget* parent) : QListView(parent) {
@@ -64,6 +65,46 @@ int CFileListCtrl::NavigateTo(std::string location) {
     }
     emit Navigated(LocationToQString(m_currentPath));
     return 0;
+}
+
+void CFileListCtrl::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    // As the system's list shows it: the focused, selected item's whole label, over the items below.
+    const QModelIndex current = currentIndex();
+    auto* delegate = qobject_cast<IconItemDelegate*>(itemDelegate());
+    if (!hasFocus() || delegate == nullptr || !current.isValid() || !selectionModel()->isSelected(current)) {
+        return;
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(current);
+    option.state |= QStyle::State_Selected | QStyle::State_HasFocus;
+    QPainter painter(viewport());
+    delegate->PaintExpandedLabel(&painter, option, current);
+}
+
+void CFileListCtrl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    RepaintExpandedLabel();
+}
+
+void CFileListCtrl::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QListView::selectionChanged(selected, deselected);
+    RepaintExpandedLabel();
+}
+
+void CFileListCtrl::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    RepaintExpandedLabel();
+}
+
+void CFileListCtrl::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    RepaintExpandedLabel();
+}
+
+void CFileListCtrl::RepaintExpandedLabel() {
+    viewport()->update();
 }
 
 std::string CFileListCtrl::GetCurrentPath() const {

@@ -58,6 +58,13 @@ public:
     /// The record of the item at a row; nullptr outside the list.
     const ListItemData* ItemData(int row) const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 signals:
     /// A navigation succeeded; `location` is the canonical location string (may be empty).
     void Navigated(const QString& location);
@@ -75,6 +82,9 @@ public:
     SpecialFolderEntry* m_specialFolders = nullptr;
 
 private:
+    /// The focused item's label reaches below its cell: what it covers is painted again when it moves.
+    void RepaintExpandedLabel();
+
     SpecialFolderTable m_specialFolderTable;
     FileListModel* m_model = nullptr;
 };

@@ -11,9 +11,9 @@ constexpr int kMaxTextLines = 2;
 constexpr int kIconTextGap = 3;
 constexpr int kTextPadding = 2;
 
-// Lays the text out within `width` on at most kMaxTextLines lines; the last line is elided when the
-// text does not fit. Returns the lines as strings.
-QStringList WrapText(const QString& text, const QFont& font, int width) {
+} // namespace
+
+QStringList WrapItemText(const QString& text, const QFont& font, int width, int maxLines) {
     const QFontMetrics metrics(font);
     QStringList lines;
     QTextLayout layout(text);
@@ -30,7 +30,7 @@ QStringList WrapText(const QString& text, const QFont& font, int width) {
             break;
         }
         line.setLineWidth(width);
-        if (lines.size() == kMaxTextLines - 1) {
+        if (maxLines > 0 && lines.size() == maxLines - 1) {
             lines << metrics.elidedText(text.mid(start), Qt::ElideRight, width);
             break;
         }
@@ -40,8 +40,6 @@ QStringList WrapText(const QString& text, const QFont& font, int width) {
     layout.endLayout();
     return lines;
 }
-
-} // namespace
 
 IconItemDelegate::IconItemDelegate(QSize cellSize, QObject* parent)
     : QStyledItemDelegate(parent), m_cellSize(cellSize) {}
@@ -64,19 +62,39 @@ void IconItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              : selected                           ? QIcon::Selected
                                                                   : QIcon::Normal;
     opt.icon.paint(painter, iconRect, Qt::AlignCenter, mode);
+    PaintLabel(painter, opt,
+               WrapItemText(opt.text, opt.font, cell.width() - 2 * kTextPadding, kMaxTextLines));
+}
 
-    const int textWidth = cell.width() - 2 * kTextPadding;
+void IconItemDelegate::PaintExpandedLabel(QPainter* painter, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const int textWidth = opt.rect.width() - 2 * kTextPadding;
+    // The cut label drawn with the cell goes first; the whole one takes its place.
+    const QRect cut = LabelRect(opt, WrapItemText(opt.text, opt.font, textWidth, kMaxTextLines));
+    painter->fillRect(cut, opt.palette.brush(QPalette::Base));
+    PaintLabel(painter, opt, WrapItemText(opt.text, opt.font, textWidth, 0));
+}
+
+QRect IconItemDelegate::LabelRect(const QStyleOptionViewItem& opt, const QStringList& lines) const {
+    const QRect cell = opt.rect;
     const QFontMetrics metrics(opt.font);
-    const QStringList lines = WrapText(opt.text, opt.font, textWidth);
     int widest = 0;
     for (const QString& line : lines) {
         widest = std::max(widest, metrics.horizontalAdvance(line));
     }
-    const int lineHeight = metrics.height();
-    QRect textRect(cell.left() + (cell.width() - widest) / 2 - kTextPadding,
-                   iconRect.bottom() + 1 + kIconTextGap, widest + 2 * kTextPadding,
-                   lineHeight * static_cast<int>(lines.size()) + kTextPadding);
+    const int top = cell.top() + kTextPadding + opt.decorationSize.height() + kIconTextGap;
+    return QRect(cell.left() + (cell.width() - widest) / 2 - kTextPadding, top, widest + 2 * kTextPadding,
+                 metrics.height() * static_cast<int>(lines.size()) + kTextPadding);
+}
 
+void IconItemDelegate::PaintLabel(QPainter* painter, const QStyleOptionViewItem& opt,
+                                  const QStringList& lines) const {
+    const QRect cell = opt.rect;
+    const QRect textRect = LabelRect(opt, lines);
+    const int lineHeight = QFontMetrics(opt.font).height();
+    const bool selected = opt.state.testFlag(QStyle::State_Selected);
     const QPalette::ColorGroup group =
         (opt.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
     painter->save();

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QStringList>
 #include <QStyledItemDelegate>
+
+/// The lines an item's text takes in a cell `width` pixels wide: wrapped at word boundaries (anywhere
+/// when a word is too long); with `maxLines` > 0 the last line is elided when more would follow, with 0
+/// every line is kept.
+QStringList WrapItemText(const QString& text, const QFont& font, int width, int maxLines);
 
 /// Paints an item of the large-icon view: the icon centred at the top of its cell and the text below
 /// it, wrapped onto at most two lines (anywhere, when a name has no spaces) and elided only after that,
@@ -15,6 +21,14 @@ public:
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    /// The whole text of the focused item, on as many lines as it needs, over whatever lies below its
+    /// cell: the view paints it last, so that a long name or title can be read in full.
+    void PaintExpandedLabel(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const;
+
 private:
+    void PaintLabel(QPainter* painter, const QStyleOptionViewItem& opt, const QStringList& lines) const;
+    QRect LabelRect(const QStyleOptionViewItem& opt, const QStringList& lines) const;
+
     QSize m_cellSize;
 };
