@@ -2,11 +2,11 @@
 // PSP's folders. Every drive is asked for its type, its free space and seven folder probes, so one run
 // makes well over a hundred volume queries; the mount table must still be read at most once.
 //
-// With only simulated drives the system's mount table is never needed, so it is read zero times;
-// --with-mounts keeps the mount table as a source too (the simulated drives hold every letter), and
-// then it is read exactly once, since nothing is mounted or unmounted during the run.
+// The system's mount table stays a source (the simulated drives hold every letter), so it is read
+// exactly once, since nothing is mounted or unmounted during the run. --simulated-only sets
+// KOLVA_DRIVES_ONLY, and then the mount table is never needed and is read zero times.
 //
-// usage: bench_find_start [--with-mounts] [RUNS]
+// usage: bench_find_start [--simulated-only] [RUNS]
 #include "platform/Volumes.h"
 #include "psp/DriveDetection.h"
 
@@ -60,11 +60,11 @@ std::string MakeDrives(const std::filesystem::path& base) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool withMounts = false;
+    bool withMounts = true;
     int runs = 200;
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--with-mounts") {
-            withMounts = true;
+        if (std::string_view(argv[i]) == "--simulated-only") {
+            withMounts = false;
         } else {
             runs = std::max(1, std::atoi(argv[i]));
         }
