@@ -24,21 +24,8 @@ struct DriveLine {
 };
 
 inline std::string DriveTypeWord(unsigned driveType, bool floppy) {
-    if (floppy) {
-        return "floppy";
-    }
-    switch (driveType) {
-    case platform::DRIVE_REMOVABLE:
-        return "removable";
-    case platform::DRIVE_FIXED:
-        return "fixed";
-    case platform::DRIVE_CDROM:
-        return "cdrom";
-    case platform::DRIVE_REMOTE:
-        return "remote";
-    default:
-        return "unknown";
-    }
+    const std::string_view word = platform::DriveKindWord(driveType, floppy);
+    return word.empty() ? "unknown" : std::string(word);
 }
 
 /// Everything the listing shows of one drive, asked the same way the browser asks.

@@ -46,22 +46,12 @@ size_t CountEntries(std::string_view text) {
     return count;
 }
 
-const char* KindName(const VolumeEntry& drive) {
-    if (drive.floppy) {
-        return "floppy";
-    }
-    switch (drive.driveType) {
-    case platform::DRIVE_REMOVABLE:
-        return "removable";
-    case platform::DRIVE_FIXED:
-        return "fixed";
-    case platform::DRIVE_CDROM:
-        return "cdrom";
-    case platform::DRIVE_REMOTE:
-        return "remote";
-    default:
+std::string KindName(const VolumeEntry& drive) {
+    const std::string_view word = platform::DriveKindWord(drive.driveType, drive.floppy);
+    if (word.empty()) {
         __builtin_trap();
     }
+    return std::string(word);
 }
 
 void CheckDrive(const VolumeEntry& drive) {

@@ -66,6 +66,10 @@ uint64_t MountTableReads();
 /// name each in a warning.
 std::vector<std::string> MalformedDriveEntries();
 
+/// The word that names a kind of drive in KOLVA_DRIVES ("removable", "fixed", "cdrom", "floppy",
+/// "remote"); empty for a kind that has none.
+std::string_view DriveKindWord(unsigned driveType, bool floppy);
+
 /// Letter index of a drive path ("e:\x" -> 4), -1 when it does not begin with a letter and a colon.
 int DriveIndexOf(std::string_view path);
 

@@ -124,3 +124,16 @@ SimulatedDrives ParseSimulatedDrives(std::string_view text, std::string_view hom
 }
 
 } // namespace platform::host
+
+namespace platform {
+
+std::string_view DriveKindWord(unsigned driveType, bool floppy) {
+    for (const auto& kind : host::kKinds) {
+        if (kind.driveType == driveType && kind.floppy == floppy) {
+            return kind.name;
+        }
+    }
+    return {};
+}
+
+} // namespace platform
