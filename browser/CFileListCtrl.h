@@ -53,6 +53,12 @@ public:
     std::string PopHistory(HistoryNode** stack);
     void ClearHistory(HistoryNode** stack);
 
+    /// Copies a path list of `capacity` bytes into `target` (FO_COPY) or deletes it (FO_DELETE) with
+    /// the shell's dialogs, then gives the copied videos their PSP names or titles and re-lists the
+    /// window when `target` is the location on show. Returns 1. Defined in transfer/gui.
+    int RunFileOperation(const char* pathList, size_t capacity, const char* target, unsigned wFunc,
+                         unsigned flags);
+
     /// The rows shown, in list order.
     FileListModel* Model() const { return m_model; }
     /// The record of the item at a row; nullptr outside the list.

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/Service.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The shell's file operation: a path list copied into a folder or deleted, with the shell's own
+// confirmations, progress, collision renames and error dialogs. Sources and target are location
+// strings in the ANSI code page; every text handed to the dialogs is UTF-8.
+namespace platform {
+
+enum : unsigned { FO_MOVE = 0x1, FO_COPY = 0x2, FO_DELETE = 0x3, FO_RENAME = 0x4 };
+enum : unsigned {
+    FOF_RENAMEONCOLLISION = 0x0008,
+    FOF_ALLOWUNDO = 0x0040,
+    FOF_WANTNUKEWARNING = 0x4000,
+};
+
+struct SHFILEOPSTRUCTA {
+    void* hwnd = nullptr;        ///< the owner of the dialogs (the main window); may be null
+    unsigned wFunc = 0;          ///< FO_COPY or FO_DELETE
+    const char* pFrom = nullptr; ///< path list: NUL-ended entries, then one more NUL
+    const char* pTo = nullptr;   ///< target folder, NUL-ended; ignored by FO_DELETE
+    unsigned fFlags = 0;
+    bool fAnyOperationsAborted = false; ///< set when the user cancelled or declined anything
+    void* hNameMappings = nullptr;
+    const char* lpszProgressTitle = nullptr;
+};
+
+/// What became of one entry of the source list.
+enum class EntryOutcome {
+    Done,      ///< copied, or deleted (to the trash or for good)
+    Failed,    ///< refused or failed; `reason` says why
+    Declined,  ///< the user answered no, or skipped it after an error
+    Cancelled, ///< not reached, or stopped, because the user cancelled
+};
+
+struct FileOperationRecord {
+    std::string source;  ///< the entry as it stands in the list
+    std::string written; ///< FO_COPY: the location written for it (after a collision rename); else empty
+    EntryOutcome outcome = EntryOutcome::Cancelled;
+    std::string reason; ///< UTF-8, for Failed
+};
+
+enum class ErrorAnswer { Retry, Skip, Cancel };
+enum class Question { ConfirmDelete, ConfirmNuke };
+
+/// The dialogs of one operation. Called on the thread that runs the operation; a front end that runs
+/// it on a worker hands each call to its own thread and waits for the answer.
+class IFileOperationUi {
+public:
+    virtual ~IFileOperationUi() = default;
+    /// A yes/no question, its whole text given ("'x' をごみ箱に移しますか?"); true for はい.
+    virtual bool Ask(Question kind, std::string_view text) = 0;
+    /// An entry cannot be copied or deleted; `message` is the whole text ("'x' をコピーできません: ...").
+    /// Without `canRetry` only Skip and Cancel are offered.
+    virtual ErrorAnswer ReportError(std::string_view message, bool canRetry) = 0;
+    /// The work begins: FO_COPY or FO_DELETE and the bytes to go (0 when unknown).
+    virtual void BeginProgress(unsigned wFunc, uint64_t totalBytes) = 0;
+    /// The name being worked on and the bytes done so far; called often, must be cheap.
+    virtual void UpdateProgress(std::string_view name, uint64_t doneBytes) = 0;
+    virtual void EndProgress() = 0;
+    /// True once the user has asked to stop; polled between chunks.
+    virtual bool CancelRequested() = 0;
+};
+
+/// Copy and delete, with a real implementation in platform/linux and fakes for tests.
+class IFileOperationService {
+public:
+    virtual ~IFileOperationService() = default;
+    /// Runs the operation to its end. At most `fromCapacity` bytes of pFrom are read; a list that is
+    /// not ended within them is refused whole. Returns 0 when every entry was done, else non-zero;
+    /// `records` (may be null) gets one record per entry in list order.
+    virtual int Run(SHFILEOPSTRUCTA& operation, size_t fromCapacity, IFileOperationUi& ui,
+                    std::vector<FileOperationRecord>* records) = 0;
+};
+
+template <> IFileOperationService& ServiceDefault<IFileOperationService>::Instance();
+
+inline IFileOperationService& FileOperations() {
+    return GetService<IFileOperationService>();
+}
+using ScopedFileOperationService = ScopedService<IFileOperationService>;
+
+/// The installed service's Run.
+int SHFileOperationA(SHFILEOPSTRUCTA* operation, size_t fromCapacity, IFileOperationUi& ui,
+                     std::vector<FileOperationRecord>* records = nullptr);
+
+} // namespace platform
