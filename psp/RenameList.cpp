@@ -35,23 +35,6 @@ std::optional<std::vector<std::string>> ParsePathList(const char* list, size_t c
     return std::nullopt;
 }
 
-// A title is used as a name in the video's own folder only; a separator would move the file elsewhere.
-bool HasSeparator(std::string_view title) {
-    for (size_t i = 0; i < title.size(); ++i) {
-        if (platform::IsLeadByte(static_cast<unsigned char>(title[i]))) {
-            ++i;
-        } else if (title[i] == '\\' || title[i] == '/') {
-            return true;
-        }
-    }
-    return false;
-}
-
-// An empty title would leave only ".MP4", a hidden file on the receiving side.
-bool IsUsableTitleName(std::string_view title) {
-    return title.size() > kExtensionBytes && !HasSeparator(title);
-}
-
 bool EndsWithThumbnailExtension(std::string_view path) {
     return path.size() >= kExtensionBytes &&
            CompareNoCaseDbcs(path.substr(path.size() - kExtensionBytes), kThumbnailExtension, 4) == 0;

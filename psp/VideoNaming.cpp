@@ -1,5 +1,6 @@
 #include "psp/VideoNaming.h"
 
+#include "platform/CodePage.h"
 #include "platform/PathMap.h"
 #include "psp/PathHelpers.h"
 
@@ -59,4 +60,18 @@ std::string MakeNextVideoName(std::string_view folder) {
         }
     }
     return {};
+}
+
+bool IsUsableTitleName(std::string_view titleWithExtension) {
+    if (titleWithExtension.size() <= kVideoExtension.size() || titleWithExtension.front() == '.') {
+        return false;
+    }
+    for (size_t i = 0; i < titleWithExtension.size(); ++i) {
+        if (platform::IsLeadByte(static_cast<unsigned char>(titleWithExtension[i]))) {
+            ++i;
+        } else if (titleWithExtension[i] == '\\' || titleWithExtension[i] == '/') {
+            return false;
+        }
+    }
+    return true;
 }

@@ -15,3 +15,8 @@ int IsVideoFileName(std::string_view name);
 /// exists), without extension. Empty when every number is taken, the drive is not ready, or the
 /// folder is too long for the full name of the video to stay within MAX_PATH.
 std::string MakeNextVideoName(std::string_view folder);
+
+/// True when a title with ".MP4" appended can name the video in its own folder: something before the
+/// extension, no separator (it would move the file elsewhere) and no leading dot (a hidden file on the
+/// receiving side).
+bool IsUsableTitleName(std::string_view titleWithExtension);

@@ -119,6 +119,7 @@ TEST(VideoNamingRenameTest, VideoThatCannotTakeItsTitleKeepsItsPathAndThumbnail)
         {"empty title", u"", true, {}},
         {"title with a backslash", u"a\\b", true, {}},
         {"title with a slash", u"a/b", true, {}},
+        {"title that would make a hidden file", u".abc", true, {}},
         {"title name taken by another file", u"abc", true, {"abc.MP4"}},
         {"title name taken in another case", u"abc", true, {"ABC.mp4"}},
         {"title already the video's own name", u"M4V00001", true, {}},
