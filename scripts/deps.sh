@@ -4,7 +4,7 @@
 set -euo pipefail
 
 KOLVA_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-    libglib2.0-dev libgtest-dev libgmock-dev fonts-ipafont-gothic)
+    libglib2.0-dev libicu-dev libgtest-dev libgmock-dev fonts-ipafont-gothic)
 if [ "${1:-}" = "--test" ]; then
     KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb)
 fi

@@ -182,9 +182,13 @@ TEST_F(ListLocationTest, NamesThatCannotBeRepresentedAreLeftOut) {
     m_temp.WriteFile("stick/back\\slash.txt", "");      // would read as two names
     m_temp.WriteFile("stick/\xF0\x9F\x98\x80.txt", ""); // an emoji: fine in UTF-8, not in Shift-JIS
     m_temp.WriteFile("stick/日本.txt", "");
+    for (const char* control : {"two\nlines.txt", "bell\a.txt", "\x1b[2Jclear.txt", "tab\t.txt"}) {
+        m_temp.WriteFile(std::string("stick/") + control, ""); // no Windows name holds a control character
+    }
     const auto utf8 = List("P:\\");
     ASSERT_TRUE(utf8);
-    EXPECT_THAT(Texts(*utf8), ElementsAre("日本.txt", "\xF0\x9F\x98\x80.txt"));
+    // The emoji is a symbol, which the collation puts before letters of every script.
+    EXPECT_THAT(Texts(*utf8), ElementsAre("\xF0\x9F\x98\x80.txt", "日本.txt"));
 
     platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
     const auto sjis = List("P:\\");
