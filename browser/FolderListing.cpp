@@ -76,11 +76,12 @@ std::vector<ListItemData> TakeChildren(const BrowseContext& context, IShellFolde
     return children;
 }
 
-// The videos among the listed items by their names folded as the file system's case-insensitive
-// look-up folds them. The listing just read is the file system's own answer to "is there a video by
-// this name": a thumbnail whose video is not among the items has none beside it, and one whose name
-// matches exactly one item is hidden when that item is a file. Only when several items match does the
-// file system have to be asked which one it would find.
+// The videos among the listed items by their folders and names folded as the file system's
+// case-insensitive look-up folds them. The listing just read is the file system's own answer to "is
+// there a video by this name": a thumbnail whose video is not among the items has none beside it, and
+// one whose name matches exactly one item is hidden when that item is a file. Only when several items
+// match does the file system have to be asked which one it would find. Items of several folders (the
+// Recycle Bin's) hide only what lies in their own folder.
 class SiblingVideos {
 public:
     SiblingVideos(const std::vector<ListItemData>& children, IShellFolder& folder) {
@@ -95,7 +96,7 @@ public:
                 uint32_t attributes = platform::SFGAO_FOLDER;
                 const bool isFolder = folder.GetAttributesOf(child.childIdList, &attributes) != S_OK ||
                                       (attributes & platform::SFGAO_FOLDER) != 0;
-                m_videos[Folded(LastName(child.parsingName))].push_back(isFolder);
+                m_videos[Key(child.parsingName)].push_back(isFolder);
             }
         }
     }
@@ -107,7 +108,7 @@ public:
         }
         std::string video = fullName.substr(0, fullName.size() - 4);
         video += ".mp4";
-        const auto found = m_videos.find(Folded(LastName(video)));
+        const auto found = m_videos.find(Key(video));
         if (found == m_videos.end()) {
             return false;
         }
@@ -118,15 +119,17 @@ public:
     }
 
 private:
-    static std::string_view LastName(std::string_view fullName) {
-        return fullName.substr(static_cast<size_t>(FindLastSeparator(fullName)));
-    }
-    static std::string Folded(std::string_view ansiName) {
-        const std::optional<std::string> host = platform::AnsiToHost(ansiName);
-        return platform::host::FoldName(host ? *host : std::string(ansiName));
+    // The folder as written (it ends in its backslash), then the name folded.
+    static std::string Key(std::string_view fullName) {
+        const auto nameStart = static_cast<size_t>(FindLastSeparator(fullName));
+        const std::string_view name = fullName.substr(nameStart);
+        const std::optional<std::string> host = platform::AnsiToHost(name);
+        std::string key(fullName.substr(0, nameStart));
+        key += platform::host::FoldName(host ? *host : std::string(name));
+        return key;
     }
 
-    std::unordered_map<std::string, std::vector<bool>> m_videos; // folded name -> is a folder, per match
+    std::unordered_map<std::string, std::vector<bool>> m_videos; // key -> is a folder, per match
 };
 
 // The titles of the listed videos. A video is opened by its folder's host path and its own name, as
