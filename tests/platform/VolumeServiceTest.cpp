@@ -170,6 +170,17 @@ TEST_F(VolumeServiceTest, ReadinessOfSimulatedDrives) {
     EXPECT_FALSE(service->GetVolume(26));
 }
 
+// The free space of a network drive is asked in the background with a time limit, by a worker that
+// stays for the next question rather than a thread per question.
+TEST_F(VolumeServiceTest, NetworkDriveQuestionsShareOneWorker) {
+    auto service = Make({Simulated('N', platform::DRIVE_REMOTE, temp.Path().string())}, false);
+    const uint64_t before = platform::GeometryThreadsStarted();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(service->GetDiskFreeSpace('N' - 'A')) << i;
+    }
+    EXPECT_LE(platform::GeometryThreadsStarted() - before, 1u);
+}
+
 TEST(ScaleGeometryTest, ClustersFitThirtyTwoBits) {
     struct Case {
         uint64_t fragment, total, free;
