@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
     SpecialFolderTable table = MakeSpecialFolderTable(malloc);
     const BrowseContext context{malloc, desktop.get(), table.data()};
 
+    // What a process sets up once (the collation, the folder index) is no memory of the items.
+    ListLocation(context, "P:\\", {});
     // One listing of each to warm the page cache and the folder index, and to measure memory held.
     const auto [bytesPerItem, items] = HeldPerItem(context, "P:\\VIDEO");
     const auto [largeBytesPerItem, largeItems] = HeldPerItem(context, "P:\\LARGE");

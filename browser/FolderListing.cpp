@@ -205,13 +205,16 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
 
     IShellFolder& folder = *resolved->folder;
     std::vector<ListItemData> children = TakeChildren(context, folder, *enumerator);
+    // The thumbnails beside their videos go first, so that the rows are made in room of their exact size.
     const SiblingVideos siblings(children, folder);
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [&](const ListItemData& data) {
+                                      return siblings.IsCompanionThumbnail(data.parsingName);
+                                  }),
+                   children.end());
     VideoTitles titles;
     listing.rows.reserve(children.size());
     for (ListItemData& data : children) {
-        if (siblings.IsCompanionThumbnail(data.parsingName)) {
-            continue;
-        }
         LPCITEMIDLIST child = data.childIdList;
         const unsigned childBytes = GetIdListSize(child);
         if (work.size() < locationBytes + childBytes) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
@@ -211,36 +212,53 @@ bool ItemTextLess(std::string_view a, std::string_view b) {
 
 void SortRowsByText(std::vector<ListRow>& rows) {
     // All keys in one buffer: one allocation for the folder rather than one per item. The first bytes
-    // of each key are also kept as a number beside it, which settles most comparisons at once.
+    // of each key are also kept as numbers beside it, which settle most comparisons at once.
+    constexpr size_t kHeadWords = 3;
+    constexpr size_t kHeadBytes = kHeadWords * sizeof(uint64_t);
     struct Entry {
-        uint64_t head;
+        std::array<uint64_t, kHeadWords> head;
         uint32_t start;
         uint32_t length;
         size_t row;
     };
+    size_t textBytes = 0;
+    for (const ListRow& row : rows) {
+        textBytes += row.text.size();
+    }
     std::string keys;
+    keys.reserve(2 * textBytes);
     std::vector<Entry> entries;
     entries.reserve(rows.size());
     KeyMaker maker;
     for (size_t row = 0; row < rows.size(); ++row) {
         const size_t start = keys.size();
         maker.Append(rows[row].text, keys);
-        uint64_t head = 0;
-        for (size_t i = 0; i < sizeof head; ++i) {
-            const size_t at = start + i;
-            head = (head << 8) | (at < keys.size() ? static_cast<unsigned char>(keys[at]) : 0u);
+        Entry entry{{}, static_cast<uint32_t>(start), static_cast<uint32_t>(keys.size() - start), row};
+        // Big-endian, padded with zeros: no weight is zero, so a key that ends sorts first here too.
+        std::array<unsigned char, kHeadBytes> bytes{};
+        std::memcpy(bytes.data(), keys.data() + start, std::min<size_t>(entry.length, kHeadBytes));
+        for (size_t word = 0; word < kHeadWords; ++word) {
+            for (size_t i = 0; i < sizeof(uint64_t); ++i) {
+                entry.head[word] = (entry.head[word] << 8) | bytes[word * sizeof(uint64_t) + i];
+            }
         }
-        entries.push_back(
-            {head, static_cast<uint32_t>(start), static_cast<uint32_t>(keys.size() - start), row});
+        entries.push_back(entry);
     }
     const std::string_view allKeys(keys);
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.head != b.head) {
-            return a.head < b.head;
+        for (size_t word = 0; word < kHeadWords; ++word) {
+            if (a.head[word] != b.head[word]) {
+                return a.head[word] < b.head[word];
+            }
         }
-        if (const int byKey = allKeys.substr(a.start, a.length).compare(allKeys.substr(b.start, b.length));
-            byKey != 0) {
-            return byKey < 0;
+        if (a.length > kHeadBytes || b.length > kHeadBytes) {
+            const std::string_view restA =
+                allKeys.substr(a.start, a.length).substr(std::min<size_t>(a.length, kHeadBytes));
+            const std::string_view restB =
+                allKeys.substr(b.start, b.length).substr(std::min<size_t>(b.length, kHeadBytes));
+            if (const int byKey = restA.compare(restB); byKey != 0) {
+                return byKey < 0;
+            }
         }
         const std::string& textA = rows[a.row].text;
         const std::string& textB = rows[b.row].text;
@@ -249,10 +267,24 @@ void SortRowsByText(std::vector<ListRow>& rows) {
         }
         return TieLess(textA, textB);
     });
-    std::vector<ListRow> sorted;
-    sorted.reserve(rows.size());
-    for (const Entry& entry : entries) {
-        sorted.push_back(std::move(rows[entry.row]));
+    // Into that order in place, cycle by cycle: no second array of rows.
+    std::vector<size_t> from(rows.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        from[i] = entries[i].row;
     }
-    rows.swap(sorted);
+    for (size_t start = 0; start < from.size(); ++start) {
+        if (from[start] == start) {
+            continue;
+        }
+        ListRow held = std::move(rows[start]);
+        size_t at = start;
+        while (from[at] != start) {
+            rows[at] = std::move(rows[from[at]]);
+            const size_t next = from[at];
+            from[at] = at;
+            at = next;
+        }
+        rows[at] = std::move(held);
+        from[at] = at;
+    }
 }
