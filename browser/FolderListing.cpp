@@ -96,7 +96,9 @@ public:
                 uint32_t attributes = platform::SFGAO_FOLDER;
                 const bool isFolder = folder.GetAttributesOf(child.childIdList, &attributes) != S_OK ||
                                       (attributes & platform::SFGAO_FOLDER) != 0;
-                m_videos[Key(child.parsingName)].push_back(isFolder);
+                Matches& matches = m_videos[Key(child.parsingName)];
+                matches.isFolder = matches.count == 0 && isFolder;
+                ++matches.count;
             }
         }
     }
@@ -106,30 +108,40 @@ public:
         if (m_videos.empty() || HasThmExtension(fullName) != 1) {
             return false;
         }
-        std::string video = fullName.substr(0, fullName.size() - 4);
-        video += ".mp4";
-        const auto found = m_videos.find(Key(video));
+        const std::string_view base = std::string_view(fullName).substr(0, fullName.size() - 4);
+        const auto found = m_videos.find(Key(base, ".mp4"));
         if (found == m_videos.end()) {
             return false;
         }
-        if (found->second.size() == 1) {
-            return !found->second.front();
+        if (found->second.count == 1) {
+            return !found->second.isFolder;
         }
-        return GetPathKind(video) == 1;
+        return GetPathKind(std::string(base) + ".mp4") == 1;
     }
 
 private:
+    struct Matches {
+        unsigned count = 0;
+        bool isFolder = false; // of the only match
+    };
+
     // The folder as written (it ends in its backslash), then the name folded.
-    static std::string Key(std::string_view fullName) {
+    static std::string Key(std::string_view fullName, std::string_view extension = {}) {
         const auto nameStart = static_cast<size_t>(FindLastSeparator(fullName));
-        const std::string_view name = fullName.substr(nameStart);
-        const std::optional<std::string> host = platform::AnsiToHost(name);
+        std::string name(fullName.substr(nameStart));
+        name += extension;
+        const bool ascii = std::all_of(name.begin(), name.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        std::optional<std::string> host;
+        if (!ascii) {
+            host = platform::AnsiToHost(name);
+        }
         std::string key(fullName.substr(0, nameStart));
-        key += platform::host::FoldName(host ? *host : std::string(name));
+        key += platform::host::FoldName(host ? *host : name);
         return key;
     }
 
-    std::unordered_map<std::string, std::vector<bool>> m_videos; // key -> is a folder, per match
+    std::unordered_map<std::string, Matches> m_videos; // by key
 };
 
 // The titles of the listed videos. A video is opened by its folder's host path and its own name, as
