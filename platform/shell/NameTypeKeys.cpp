@@ -16,7 +16,27 @@ bool IsWildcard(char c) {
     return c == '*' || c == '?' || c == '[' || c == '\\';
 }
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return Lower(static_cast<unsigned char>(x)) == Lower(static_cast<unsigned char>(y));
+           });
+}
+
 } // namespace
+
+bool NameTypeKeys::Pattern::Matches(std::string_view name) const {
+    switch (kind) {
+    case Kind::Literal:
+        return EqualIgnoringCase(name, text);
+    case Kind::Prefix:
+        return name.size() >= text.size() && EqualIgnoringCase(name.substr(0, text.size()), text);
+    case Kind::Suffix:
+        return name.size() >= text.size() && EqualIgnoringCase(name.substr(name.size() - text.size()), text);
+    case Kind::Glob:
+        return fnmatch(text.c_str(), std::string(name).c_str(), FNM_CASEFOLD) == 0;
+    }
+    return true;
+}
 
 void NameTypeKeys::AddGlobs2(std::string_view text) {
     m_loaded = true;
@@ -57,18 +77,26 @@ void NameTypeKeys::AddGlobs2(std::string_view text) {
         }
         const size_t slot =
             IsWildcard(kept.front()) ? kAnyFirstByte : Lower(static_cast<unsigned char>(kept.front()));
-        m_wholeNamePatterns[slot].push_back(std::move(kept));
+        // Most such patterns are a name, a start or an end; comparing those directly is much quicker.
+        const size_t wildcards = static_cast<size_t>(std::count_if(kept.begin(), kept.end(), IsWildcard));
+        Pattern entry{Pattern::Kind::Glob, kept};
+        if (wildcards == 0) {
+            entry = {Pattern::Kind::Literal, kept};
+        } else if (wildcards == 1 && kept.back() == '*') {
+            entry = {Pattern::Kind::Prefix, kept.substr(0, kept.size() - 1)};
+        } else if (wildcards == 1 && kept.front() == '*') {
+            entry = {Pattern::Kind::Suffix, kept.substr(1)};
+        }
+        m_wholeNamePatterns[slot].push_back(std::move(entry));
     }
 }
 
 bool NameTypeKeys::MatchesWholeNamePattern(std::string_view name) const {
-    const std::string terminated(name);
     // Letter case is ignored for every pattern: a pattern that minds case matches no more names than
     // this, and a name matched here for nothing only costs one more question to the database.
-    const auto matches = [&](const std::vector<std::string>& patterns) {
-        return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
-            return fnmatch(pattern.c_str(), terminated.c_str(), FNM_CASEFOLD) == 0;
-        });
+    const auto matches = [&](const std::vector<Pattern>& patterns) {
+        return std::any_of(patterns.begin(), patterns.end(),
+                           [&](const Pattern& pattern) { return pattern.Matches(name); });
     };
     return matches(m_wholeNamePatterns[kAnyFirstByte]) ||
            matches(m_wholeNamePatterns[Lower(static_cast<unsigned char>(name.front()))]);

@@ -25,12 +25,19 @@ public:
     std::string KeyOf(std::string_view name) const;
 
 private:
+    /// A pattern by what it compares: the whole name, its start, its end (ignoring case), or anything
+    /// else through fnmatch().
+    struct Pattern {
+        enum class Kind { Literal, Prefix, Suffix, Glob } kind;
+        std::string text;
+        bool Matches(std::string_view name) const;
+    };
     bool MatchesWholeNamePattern(std::string_view name) const;
 
     bool m_loaded = false;
     // Patterns that can look at more than the part from the first dot, by their first byte folded
     // to lower case; those that begin with a wildcard in the last slot.
-    std::array<std::vector<std::string>, 257> m_wholeNamePatterns;
+    std::array<std::vector<Pattern>, 257> m_wholeNamePatterns;
 };
 
 } // namespace platform

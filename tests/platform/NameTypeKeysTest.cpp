@@ -40,6 +40,9 @@ TEST(NameTypeKeys, NamesShareAKeyWhenTheirTypeCanOnlyDependOnIt) {
         {"libx.so.1.2", ".so.1.2"},
         {".hidden", ".hidden"},
         {"noextension", ""},
+        {"GNUmakefile.bak", ".bak"}, // a name is matched whole, a start only as a start
+        {"READ", ""},
+        {"old.sav.txt", ".sav.txt"},
         // A pattern that looks at the rest of the name matches: the whole name is the key.
         {"Makefile", "/Makefile"},
         {"makefile", "/makefile"},
