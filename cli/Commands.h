@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The subcommands of kolva-cli. Each takes the arguments after its name and returns the exit status;
@@ -26,3 +27,6 @@ std::optional<std::vector<std::string>> Operands(const char* command, const std:
 /// nullopt, after UsageError, for anything else.
 std::optional<std::string> OneOperand(const char* command, const char* name,
                                       const std::vector<std::string>& args);
+
+/// Writes to the standard output; a failure is kept, and makes the program end with status 1.
+void PrintOut(std::string_view text);

@@ -19,6 +19,6 @@ int RunDrives(const std::vector<std::string>& args) {
                      cli::EscapeForTerminal(entry).c_str());
     }
     const std::string listing = cli::ListDrives();
-    std::fwrite(listing.data(), 1, listing.size(), stdout);
+    PrintOut(listing);
     return 0;
 }

@@ -12,7 +12,7 @@ int RunLs(const std::vector<std::string>& args) {
     }
     const std::string& argument = *location;
     const cli::CommandOutput output = cli::ListForOutput(argument, ArgumentToLocation(argument));
-    std::fputs(output.out.c_str(), stdout);
+    PrintOut(output.out);
     std::fputs(output.err.c_str(), stderr);
     return output.status;
 }

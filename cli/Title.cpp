@@ -7,10 +7,9 @@
 
 namespace {
 
-// Each line goes out as soon as it is known, and its reason, if any, right after it.
+// A line and then its reason, if any.
 int Print(const cli::CommandOutput& output) {
-    std::fputs(output.out.c_str(), stdout);
-    std::fflush(stdout);
+    PrintOut(output.out);
     std::fputs(output.err.c_str(), stderr);
     return output.status;
 }

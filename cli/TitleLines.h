@@ -6,6 +6,7 @@
 #include "cli/Arguments.h"
 #include "cli/OpenErrors.h"
 #include "cli/TerminalText.h"
+#include "psp/PathHelpers.h"
 #include "psp/VideoNaming.h"
 #include "psp/VideoTitle.h"
 
@@ -55,9 +56,12 @@ inline CommandOutput NextNameOf(const std::string& argument) {
         output.err = "kolva-cli: " + ArgumentForOutput(argument) + ": " + reason + "\n";
         return output;
     };
-    const std::optional<std::string> location = ArgumentToLocation(argument);
+    std::optional<std::string> location = ArgumentToLocation(argument);
     if (!location) {
         return fail("not on any drive");
+    }
+    if (ClassifyArgument(argument) == ArgumentKind::HostPath && IsDriveRoot(*location)) {
+        location->pop_back(); // "P:\M4V00001" rather than the "P:\\M4V00001" of a root typed as "P:\"
     }
     if (platform::DriveIndexOf(*location) < 0) {
         return fail("not a folder on a drive");

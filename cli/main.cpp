@@ -26,6 +26,8 @@ constexpr Command kCommands[] = {
     {"ls", RunLs, "ls LOCATION            what the browser lists at a location"},
 };
 
+int g_writeError = 0; // the first failure to write the standard output
+
 constexpr const char* kSynopsis = "COMMAND [ARGS]... (kolva-cli --help lists the commands)";
 
 const Command* FindCommand(std::string_view name) {
@@ -105,6 +107,12 @@ int Dispatch(const std::vector<std::string>& args) {
 
 } // namespace
 
+void PrintOut(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && g_writeError == 0) {
+        g_writeError = errno ? errno : EIO;
+    }
+}
+
 int UsageError(const char* command, const std::string& problem) {
     const Command* row = command ? FindCommand(command) : nullptr;
     if (row) {
@@ -124,10 +132,14 @@ int main(int argc, char** argv) {
     platform::GetACP();
     int status = Dispatch(std::vector<std::string>(argv + 1, argv + argc));
     // Output that could not be written is a failure, not a quiet success (a full disk, for one).
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int error = errno ? errno : EIO;
-        std::fprintf(stderr, "kolva-cli: write error: %s\n", std::strerror(error));
+    if (std::fflush(stdout) != 0 && g_writeError == 0) {
+        g_writeError = errno;
+    }
+    if (g_writeError == 0 && std::ferror(stdout)) {
+        g_writeError = EIO;
+    }
+    if (g_writeError) {
+        std::fprintf(stderr, "kolva-cli: write error: %s\n", std::strerror(g_writeError));
         status = status == 0 ? 1 : status;
     }
     return status;
