@@ -1,6 +1,7 @@
 #include "browser/ItemOrder.h"
 
 #include "platform/CodePage.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -124,12 +125,31 @@ private:
         key.push_back(static_cast<char>(unit & 0xFF));
     }
 
+    // The run in UTF-16 in a buffer kept from run to run; false when its bytes are not valid.
+    bool Widen(std::string_view run) {
+        if (platform::GetACP() != platform::kCodePageUtf8) {
+            std::optional<std::u16string> wide = platform::AnsiToWide(run);
+            m_wide = wide ? std::move(*wide) : std::u16string();
+            return wide.has_value();
+        }
+        m_wide.clear();
+        for (size_t pos = 0; pos < run.size();) {
+            const size_t length = platform::utf8::SequenceLength(run, pos);
+            if (length == 0) {
+                return false;
+            }
+            platform::utf8::AppendUtf16(m_wide, platform::utf8::DecodeAt(run, pos, length));
+            pos += length;
+        }
+        return true;
+    }
+
     void AppendRun(std::string_view run, std::string& key) {
-        const std::optional<std::u16string> wide = m_elements ? platform::AnsiToWide(run) : std::nullopt;
+        const bool wide = m_elements != nullptr && Widen(run);
         UErrorCode status = U_ZERO_ERROR;
         if (wide) {
-            ucol_setText(m_elements, reinterpret_cast<const UChar*>(wide->data()),
-                         static_cast<int32_t>(wide->size()), &status);
+            ucol_setText(m_elements, reinterpret_cast<const UChar*>(m_wide.data()),
+                         static_cast<int32_t>(m_wide.size()), &status);
         }
         if (!wide || U_FAILURE(status)) {
             for (const char byte : run) {
@@ -148,6 +168,7 @@ private:
 
     const Collation& m_collation;
     UCollationElements* m_elements = nullptr;
+    std::u16string m_wide;
 };
 
 // The text as the collation compares it: hyphens and apostrophes (never a second byte) left out.
