@@ -6,7 +6,6 @@
 #include "platform/linux/ResolvedPath.h"
 
 #include <cerrno>
-#include <cerrno>
 #include <sys/stat.h>
 
 namespace platform {
