@@ -5,6 +5,7 @@
 #include "platform/UriList.h"
 #include "platform/qt/DragLoop.h"
 #include "psp/DriveDetection.h"
+#include "transfer/DropEffects.h"
 #include "transfer/HeldRenames.h"
 #include "transfer/gui/HoldTimer.h"
 #include "transfer/gui/KeyState.h"
@@ -112,9 +113,14 @@ void CFileListCtrl::OnLButtonUp(unsigned, QPoint) {
     Default();
 }
 
-void CFileListCtrl::OnLButtonDown(unsigned, QPoint point) {
+void CFileListCtrl::OnLButtonDown(unsigned nFlags, QPoint point) {
     // The list selects and focuses first, as for any click; a drag then takes what is selected.
     Default();
+    // A press on no item clears the selection at once, as the system's list does; Qt's waits for the
+    // release, and a drag of what was selected would begin from empty space.
+    if (HitTest(point) == -1 && (nFlags & (MK_CONTROL | MK_SHIFT)) == 0) {
+        selectionModel()->clearSelection();
+    }
     if (!selectionModel()->hasSelection()) {
         return;
     }
