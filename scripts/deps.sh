@@ -6,7 +6,8 @@ set -euo pipefail
 KOLVA_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
     libglib2.0-dev libgtest-dev libgmock-dev fonts-ipafont-gothic)
 if [ "${1:-}" = "--test" ]; then
-    KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb)
+    # The real drag test runs a window manager, a mouse and a GTK receiver under Xvfb.
+    KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb openbox xdotool imagemagick python3-gi gir1.2-gtk-3.0)
 fi
 
 missing=()
