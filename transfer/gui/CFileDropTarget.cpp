@@ -2,14 +2,11 @@
 
 #include "browser/CFileListCtrl.h"
 #include "platform/FileOperation.h"
-#include "platform/UriList.h"
 #include "platform/shell/ShellFolder.h"
 #include "transfer/DropEffects.h"
-#include "transfer/PathListBuilder.h"
-#include "transfer/PathListOps.h"
+#include "transfer/DropList.h"
 
 #include <QMimeData>
-#include <cstring>
 
 unsigned CFileDropTarget::OnDragEnter(CFileListCtrl*, const QMimeData*, unsigned, QPoint) {
     return DROPEFFECT_COPY;
@@ -33,7 +30,6 @@ unsigned CFileDropTarget::OnDragOver(CFileListCtrl* pWnd, const QMimeData* data,
 
 bool CFileDropTarget::OnDrop(CFileListCtrl* pWnd, const QMimeData* data, unsigned, QPoint point) {
     if (data != nullptr && data->hasFormat(kUriListMimeType) && pWnd->m_currentIdList != nullptr) {
-        const std::string dropped = platform::UriListToPathList(data->data(kUriListMimeType).toStdString());
         // The item under the cursor is the target whatever it is, a file or one of the dragged items.
         LPITEMIDLIST target = nullptr;
         const int item = HitItem(pWnd, point);
@@ -45,15 +41,9 @@ bool CFileDropTarget::OnDrop(CFileListCtrl* pWnd, const QMimeData* data, unsigne
         }
         char targetPath[platform::MAX_PATH] = {};
         if (target != nullptr && platform::SHGetPathFromIDListA(target, targetPath)) {
-            PathListBuilder list;
-            for (const char* path = dropped.data(); *path != '\0'; path += std::strlen(path) + 1) {
-                if (IsDirectChildOf(path, targetPath) == 0) {
-                    list.AddWithCompanion(path);
-                }
-            }
-            list.AddCompanions();
-            if (list.EntryCount() > 0) {
-                const std::string paths = list.Finish();
+            const std::string paths =
+                MakeDropPathList(data->data(kUriListMimeType).toStdString(), targetPath);
+            if (paths[0] != '\0') {
                 pWnd->RunFileOperation(paths.data(), paths.size(), targetPath, platform::FO_COPY,
                                        platform::FOF_ALLOWUNDO);
             }
