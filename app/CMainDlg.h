@@ -9,7 +9,9 @@ class CNavToolBar;
 class CReBar;
 class CAddressComboBoxEx;
 class QLabel;
+class QAction;
 class QMenu;
+class QShortcut;
 class QStatusBar;
 
 /// The one main window: the navigation bar at the top, the file list, and a status bar with a size
@@ -67,6 +69,7 @@ private:
     int CreateNavToolBar();
     int CreateAddressToolBar();
     void CreateReBar();
+    void FitAddressBand();
     void CreateStatusBar();
     void CreateSystemMenu();
     void ShowSystemMenu();
@@ -76,6 +79,8 @@ private:
 
     QIcon m_hIcon;
     QMenu* m_systemMenu = nullptr;
+    QAction* m_addressLabelAction = nullptr;
+    QShortcut* m_addressShortcut = nullptr;
     std::string m_startPath;
     int m_createResult = -1;
     bool m_initialised = false;

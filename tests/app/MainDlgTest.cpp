@@ -179,4 +179,33 @@ TEST_F(MainDlgTest, AddressBoxFillsTheRoomBetweenLabelAndGo) {
     }
 }
 
+TEST_F(MainDlgTest, NarrowWindowDropsTheAddressLabelBeforeTheBox) {
+    bool labelDropped = false;
+    for (int width = 700; width >= 160; width -= 15) {
+        m_dlg->resize(width, 300);
+        QApplication::processEvents();
+        bool labelShown = m_dlg->m_addressLabel->isVisible();
+        bool boxShown = m_dlg->m_addressBox->isVisible();
+        EXPECT_TRUE(boxShown) << width;
+        if (boxShown) {
+            EXPECT_GE(m_dlg->m_addressBox->width(), m_dlg->m_addressBox->minimumSizeHint().width()) << width;
+        }
+        if (labelShown) {
+            EXPECT_FALSE(labelDropped) << "the label came back at " << width;
+        }
+        labelDropped = labelDropped || !labelShown;
+    }
+    EXPECT_TRUE(labelDropped);
+    // Alt+D still reaches the box without its label.
+    QApplication::setActiveWindow(m_dlg.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+    m_dlg->m_fileList->setFocus();
+    QTest::keyClick(m_dlg.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(m_dlg->m_addressBox->hasFocus());
+    // Wide again, the label is back.
+    m_dlg->resize(700, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_dlg->m_addressLabel->isVisible());
+}
+
 } // namespace
