@@ -61,6 +61,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool CreateFileList();
@@ -72,7 +73,8 @@ private:
     void FitAddressBand();
     void CreateStatusBar();
     void CreateSystemMenu();
-    void ShowSystemMenu();
+    void ShowSystemMenu(const QPoint& globalPos);
+    bool OpensWindowMenu(QObject* watched) const;
     void DefaultSysCommand(unsigned nID);
     void OnNavigated(const QString& location);
     void OnNavHistory(bool back);

@@ -8,6 +8,7 @@
 #include "app/Resources.h"
 #include "browser/CFileListCtrl.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -143,6 +144,44 @@ TEST_F(MainDlgTest, AltSpaceOpensTheWindowMenuAndAltF4Closes) {
     QTest::keyClick(m_dlg.get(), Qt::Key_F4, Qt::AltModifier);
     EXPECT_FALSE(m_dlg->isVisible());
     EXPECT_EQ(m_dlg->result(), IDOK);
+}
+
+TEST_F(MainDlgTest, RightClickOnTheBarsOpensTheWindowMenu) {
+    // Window managers keep Alt+Space for themselves; the bars must still lead to About.
+    struct Target {
+        const char* name;
+        QWidget* widget;
+    };
+    const Target targets[] = {{"Back button (disabled)", m_dlg->m_navToolBar->GetButton(ID_NAV_BACK)},
+                              {"Up button", m_dlg->m_navToolBar->GetButton(ID_NAV_UP)},
+                              {"Go button", m_dlg->m_addressToolBar->GetButton(ID_NAV_GO)},
+                              {"navigation toolbar", m_dlg->m_navToolBar},
+                              {"address label", m_dlg->m_addressLabel},
+                              {"rebar", m_dlg->m_reBar},
+                              {"status bar", m_dlg->m_statusBar}};
+    ASSERT_FALSE(m_dlg->m_navToolBar->GetButton(ID_NAV_BACK)->isEnabled());
+    for (const Target& target : targets) {
+        ASSERT_NE(target.widget, nullptr) << target.name;
+        QPoint pos(2, 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target.widget->mapToGlobal(pos));
+        QApplication::sendEvent(target.widget, &event);
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            return QApplication::activePopupWidget() == m_dlg->GetSystemMenu();
+        })) << target.name;
+        m_dlg->GetSystemMenu()->close();
+    }
+    // The address box keeps the edit menu of its own.
+    QLineEdit* edit = m_dlg->m_addressBox->GetEditCtrl();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QTimer::singleShot(0, m_dlg.get(), [this] {
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_NE(popup, nullptr);
+        EXPECT_NE(popup, m_dlg->GetSystemMenu());
+        if (popup) {
+            popup->close();
+        }
+    });
+    QApplication::sendEvent(edit, &event);
 }
 
 TEST_F(MainDlgTest, ResizedLayoutStacksBarListAndStatusBar) {
