@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class CFileDropSource;
+
 namespace platform {
 class SystemImageList;
 }
@@ -101,7 +103,6 @@ protected:
     // Drag and drop (transfer/gui). Held title names go back before a press or a key is handled.
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -129,21 +130,17 @@ private:
     void RepaintExpandedLabel();
 
     // Drag and drop (transfer/gui).
-    struct DragStart;
     /// The path list of the selection, as long as it needs to be.
     std::string SelectedPathList();
-    /// Waits, the button still down, until the cursor has moved far enough or the button has been
-    /// held long enough; false when the button is released first.
-    bool WaitForDragStart(QPoint point);
-    /// Runs the drag of a path list; true when another program took the drop.
-    bool DoDragDrop(const std::string& pathList, QPoint point);
+    /// Runs the drag of a path list once the drop source lets it begin; true when another program
+    /// took the drop.
+    bool DoDragDrop(const std::string& pathList, QPoint point, CFileDropSource& source);
     /// The dragged items' icons and labels, and where the cursor holds them.
     QPixmap DragImage(QPoint point, QPoint* hotSpot) const;
     /// Hands the event being handled to the list's own handling.
     void Default();
 
     QEvent* m_currentEvent = nullptr;      ///< the mouse event a handler is called for
-    DragStart* m_dragStart = nullptr;      ///< set while a press waits to become a drag
     const QMimeData* m_dragData = nullptr; ///< what this list's drag going on offers
     bool m_droppedHere = false;            ///< the drag of this list ended on it
 

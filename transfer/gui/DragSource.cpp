@@ -7,28 +7,16 @@
 #include "psp/DriveDetection.h"
 #include "transfer/DropEffects.h"
 #include "transfer/HeldRenames.h"
+#include "transfer/gui/CFileDropSource.h"
 #include "transfer/gui/HoldTimer.h"
 #include "transfer/gui/KeyState.h"
 
-#include <QApplication>
 #include <QDrag>
-#include <QEventLoop>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTimer>
 #include <utility>
 
-struct CFileListCtrl::DragStart {
-    QPoint press;
-    QEventLoop loop;
-    bool begin = false;
-};
-
 namespace {
-
-bool LeftButtonDown() {
-    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-}
 
 // Only the first path decides: all selected items lie in one folder.
 bool OnPspDrive(const std::string& pathList) {
@@ -65,26 +53,9 @@ void CFileListCtrl::mousePressEvent(QMouseEvent* event) {
     m_currentEvent = outer;
 }
 
-void CFileListCtrl::mouseMoveEvent(QMouseEvent* event) {
-    if (m_dragStart == nullptr) {
-        QListView::mouseMoveEvent(event);
-        return;
-    }
-    // While a press waits to become a drag, a move selects nothing.
-    if ((event->position().toPoint() - m_dragStart->press).manhattanLength() >=
-        QApplication::startDragDistance()) {
-        m_dragStart->begin = true;
-        m_dragStart->loop.quit();
-    }
-}
-
 void CFileListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     QEvent* outer = std::exchange(m_currentEvent, event);
     if (event->button() == Qt::LeftButton) {
-        if (m_dragStart != nullptr) {
-            m_dragStart->begin = false;
-            m_dragStart->loop.quit();
-        }
         OnLButtonUp(KeyState(event->buttons(), event->modifiers()), event->position().toPoint());
     } else {
         Default();
@@ -135,7 +106,8 @@ void CFileListCtrl::OnLButtonDown(unsigned nFlags, QPoint point) {
             watch = WatchTitleFiles(renames);
         }
     }
-    const bool takenElsewhere = WaitForDragStart(point) && DoDragDrop(pathList, point);
+    CFileDropSource source;
+    const bool takenElsewhere = DoDragDrop(pathList, point, source);
     if (takenElsewhere && !renames.Empty()) {
         // The receiver may copy the files after the drop: the titles stay until it has read them.
         HoldRenames(std::move(renames), std::move(watch));
@@ -144,23 +116,10 @@ void CFileListCtrl::OnLButtonDown(unsigned nFlags, QPoint point) {
     // Otherwise the names go back here, with `renames`.
 }
 
-bool CFileListCtrl::WaitForDragStart(QPoint point) {
-    if (!LeftButtonDown()) {
+bool CFileListCtrl::DoDragDrop(const std::string& pathList, QPoint point, CFileDropSource& source) {
+    if (!source.OnBeginDrag(this, point)) {
         return false;
     }
-    DragStart start;
-    start.press = point;
-    m_dragStart = &start;
-    QTimer::singleShot(QApplication::startDragTime(), &start.loop, [&start] {
-        start.begin = LeftButtonDown();
-        start.loop.quit();
-    });
-    start.loop.exec();
-    m_dragStart = nullptr;
-    return start.begin;
-}
-
-bool CFileListCtrl::DoDragDrop(const std::string& pathList, QPoint point) {
     auto* data = new QMimeData;
     data->setData(kUriListMimeType,
                   QByteArray::fromStdString(platform::PathListToUriList(pathList.data(), pathList.size())));
