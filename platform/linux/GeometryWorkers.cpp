@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -37,7 +38,7 @@ struct PendingQuestion {
 
 // Shared with the workers, which may outlive the object that started them.
 struct GeometryWorkers::State {
-    explicit State(Ask askFor) : ask(std::move(askFor)) {}
+    State(Ask askFor, std::chrono::milliseconds freshFor) : ask(std::move(askFor)), fresh(freshFor) {}
 
     void Work() {
         std::unique_lock lock(mutex);
@@ -53,6 +54,7 @@ struct GeometryWorkers::State {
             // The folder may be asked again as soon as the answer is out.
             lock.lock();
             pending.erase(question.folder);
+            recent[question.folder] = {std::chrono::steady_clock::now(), geometry};
             ++idle;
             lock.unlock();
             {
@@ -65,17 +67,25 @@ struct GeometryWorkers::State {
         }
     }
 
+    struct Recent {
+        std::chrono::steady_clock::time_point at;
+        std::optional<DiskGeometry> geometry;
+    };
+
     const Ask ask;
+    const std::chrono::milliseconds fresh;
     std::mutex mutex;
     std::condition_variable work;
     std::deque<PendingQuestion> queue;
-    std::set<std::string> pending; // folders whose last question is unanswered
-    int idle = 0;                  // workers waiting for a question no other has claimed
+    std::set<std::string> pending;        // folders whose last question is unanswered
+    std::map<std::string, Recent> recent; // the last answer for each folder
+    int idle = 0;                         // workers waiting for a question no other has claimed
     int started = 0;
     bool closing = false;
 };
 
-GeometryWorkers::GeometryWorkers(Ask ask) : m_state(std::make_shared<State>(std::move(ask))) {}
+GeometryWorkers::GeometryWorkers(Ask ask, std::chrono::milliseconds fresh)
+    : m_state(std::make_shared<State>(std::move(ask), fresh)) {}
 
 GeometryWorkers::~GeometryWorkers() {
     {
@@ -90,6 +100,13 @@ std::optional<DiskGeometry> GeometryWorkers::Question(const std::string& folder,
     auto answer = std::make_shared<Answer>();
     {
         std::lock_guard lock(m_state->mutex);
+        // A question answered a moment ago is not sent again: handing it to a worker and back costs
+        // far more than the question itself on a server that answers.
+        if (const auto found = m_state->recent.find(folder);
+            found != m_state->recent.end() &&
+            std::chrono::steady_clock::now() - found->second.at < m_state->fresh) {
+            return found->second.geometry;
+        }
         if (!m_state->pending.insert(folder).second) {
             return std::nullopt;
         }

@@ -14,12 +14,13 @@ namespace platform::host {
 /// not answer at all. A worker stays for the next question once it has answered; one held up by a
 /// server that does not answer keeps only that question, and the next question gets another worker,
 /// so that one dead server never holds up the others. A folder whose last question is still
-/// unanswered is not asked again until it is answered.
+/// unanswered is not asked again until it is answered, and one answered less than `fresh` ago gets
+/// that answer again.
 class GeometryWorkers {
 public:
     using Ask = std::function<std::optional<DiskGeometry>(const std::string& folder)>;
 
-    explicit GeometryWorkers(Ask ask);
+    GeometryWorkers(Ask ask, std::chrono::milliseconds fresh);
     /// Idle workers end; busy ones end once their answer comes.
     ~GeometryWorkers();
     GeometryWorkers(const GeometryWorkers&) = delete;

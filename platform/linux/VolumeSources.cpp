@@ -73,8 +73,9 @@ std::optional<DiskGeometry> GeometryOfFolder(const std::string& folder) {
 
 std::optional<DiskGeometry> GeometryOfRemoteFolder(const std::string& folder,
                                                    std::chrono::milliseconds limit) {
-    // Never destroyed: a question may still be under way when the program ends.
-    static auto* workers = new GeometryWorkers(GeometryOfFolder);
+    // Never destroyed: a question may still be under way when the program ends. Free space a second
+    // old is fresh enough for telling whether a drive is ready.
+    static auto* workers = new GeometryWorkers(GeometryOfFolder, std::chrono::seconds(1));
     return workers->Question(folder, limit);
 }
 

@@ -39,7 +39,7 @@ private:
 
 TEST(GeometryWorkers, OneWorkerAnswersQuestionAfterQuestion) {
     Servers servers;
-    GeometryWorkers workers([&](const std::string& folder) { return servers.Ask(folder); });
+    GeometryWorkers workers([&](const std::string& folder) { return servers.Ask(folder); }, 0ms);
     for (int i = 0; i < 200; ++i) {
         const auto answer = workers.Question(i % 2 ? "/mnt/a" : "/mnt/b", 5s);
         ASSERT_TRUE(answer) << i;
@@ -48,11 +48,35 @@ TEST(GeometryWorkers, OneWorkerAnswersQuestionAfterQuestion) {
     EXPECT_EQ(workers.Started(), 1);
 }
 
+// An answer a moment old is given again without asking; an older one is asked for anew.
+TEST(GeometryWorkers, AFreshAnswerIsReused) {
+    int asked = 0;
+    GeometryWorkers workers(
+        [&](const std::string&) {
+            ++asked;
+            DiskGeometry geometry;
+            geometry.totalClusters = static_cast<uint32_t>(asked);
+            return std::optional<DiskGeometry>(geometry);
+        },
+        300ms);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i) {
+        const auto answer = workers.Question("/mnt/a", 5s);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->totalClusters, 1u);
+    }
+    ASSERT_LT(std::chrono::steady_clock::now() - start, 300ms) << "too slow a machine to tell";
+    EXPECT_EQ(workers.Question("/mnt/b", 5s)->totalClusters, 2u); // each folder has its own answer
+    std::this_thread::sleep_for(350ms);
+    EXPECT_EQ(workers.Question("/mnt/a", 5s)->totalClusters, 3u);
+    EXPECT_EQ(asked, 3);
+}
+
 TEST(GeometryWorkers, AServerThatDoesNotAnswerHoldsUpNoOther) {
     Servers servers;
     const uint64_t threadsBefore = platform::GeometryThreadsStarted();
     {
-        GeometryWorkers workers([&](const std::string& folder) { return servers.Ask(folder); });
+        GeometryWorkers workers([&](const std::string& folder) { return servers.Ask(folder); }, 0ms);
         EXPECT_FALSE(workers.Question("/mnt/dead", 20ms)); // the time limit holds
         EXPECT_FALSE(workers.Question("/mnt/dead", 5s));   // not asked again while unanswered
         for (int i = 0; i < 50; ++i) {
