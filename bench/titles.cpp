@@ -3,9 +3,15 @@
 // to jump over the media data and walk the tracks to the metadata at the end of the movie box.
 //
 // Beside it runs a floor loop made directly with system calls: open the file by its host path, one
-// positioned read of the block that holds the title, close. No reader can do less; the ratio of the
-// two says what finding the file by its location and walking the boxes cost on top of it. Reads per
-// file are counted through a byte source that counts its reads.
+// positioned read of the block that holds the title (the last 8 KiB, which hold the metadata box),
+// close. No reader can do less; the ratio of the two says what finding the file by its location and
+// walking the boxes cost on top of it. Reads per file are counted through a byte source that counts
+// its reads.
+//
+// Each takes its turn over all the files, as a listing reads each title once: taking turns file by
+// file would hand the second of the two a file whose kernel records and pages the first had just
+// brought into the processor's caches, and the floor, reading only pages the reader reads too, would
+// always find them warm while the reader's first page of the file stayed cold.
 //
 // usage: bench_titles [ROUNDS] [SAMPLE_TABLE_BYTES]
 #include "platform/Files.h"
@@ -48,7 +54,7 @@ std::u16string TitleOf(int number) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
-// Writes the video; returns the offset of its movie box, where the title lies.
+// Writes the video; returns the offset of its end, where the metadata box with the title lies.
 uint64_t WriteVideo(const std::filesystem::path& path, int number, size_t sampleTableBytes) {
     fakes::PspMp4Options options;
     options.sampleTableBytes = sampleTableBytes;
@@ -65,7 +71,7 @@ uint64_t WriteVideo(const std::filesystem::path& path, int number, size_t sample
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::exit(1);
     }
-    return start.size() + kMediaBytes;
+    return start.size() + kMediaBytes + moov.size();
 }
 
 double Microseconds(std::chrono::steady_clock::time_point since) {
@@ -88,11 +94,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     std::vector<std::string> locations;
     std::vector<std::string> hostPaths;
-    std::vector<uint64_t> titleOffsets;
+    std::vector<uint64_t> fileEnds;
     for (int number = 1; number <= kVideos; ++number) {
         char name[16];
         std::snprintf(name, sizeof name, "M4V%05d.MP4", number);
-        titleOffsets.push_back(WriteVideo(folder / name, number, sampleTableBytes));
+        fileEnds.push_back(WriteVideo(folder / name, number, sampleTableBytes));
         hostPaths.push_back((folder / name).string());
         locations.push_back(std::string("P:\\MP_ROOT\\100MNV01\\") + name);
     }
@@ -115,24 +121,25 @@ int main(int argc, char** argv) {
         reads += counting.reads;
     }
 
-    // Title and floor alternate file by file (in turns, so neither always goes first), so that both
+    // Title and floor take turns pass by pass (in turns, so neither always goes first), so that both
     // see the same load on a shared machine. Each file's best round counts, which filters out the
     // moments the process was not running at all.
     std::vector<double> title(locations.size(), 1e300);
     std::vector<double> floor(locations.size(), 1e300);
     for (int round = 0; round < rounds; ++round) {
-        for (size_t i = 0; i < locations.size(); ++i) {
-            for (int turn = 0; turn < 2; ++turn) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool reader = (turn + round) % 2 == 0;
+            for (size_t i = 0; i < locations.size(); ++i) {
                 auto start = std::chrono::steady_clock::now();
-                if ((turn + i + static_cast<size_t>(round)) % 2 == 0) {
+                if (reader) {
                     char buffer[kVideoTitleBufferBytes];
                     wrong += ReadVideoTitle(buffer, locations[i]) != 1;
                     title[i] = std::min(title[i], Microseconds(start));
                 } else {
                     char block[mp4::BlockReader::kBlockSize];
                     const int fd = open(hostPaths[i].c_str(), O_RDONLY | O_CLOEXEC);
-                    wrong +=
-                        fd < 0 || pread(fd, block, sizeof block, static_cast<off_t>(titleOffsets[i])) <= 0;
+                    wrong += fd < 0 || pread(fd, block, sizeof block,
+                                             static_cast<off_t>(fileEnds[i] - sizeof block)) <= 0;
                     close(fd);
                     floor[i] = std::min(floor[i], Microseconds(start));
                 }

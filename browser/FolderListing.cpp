@@ -164,8 +164,8 @@ public:
         if (!m_hostFolder) {
             return;
         }
-        std::unique_ptr<platform::IByteSource> source =
-            platform::OpenEntryForRead(*m_hostFolder, std::string_view(fullName).substr(nameStart));
+        std::unique_ptr<platform::IByteSource> source = platform::OpenEntryForRead(
+            *m_hostFolder, std::string_view(fullName).substr(nameStart), platform::FileCheck::kWhenNeeded);
         const std::optional<std::string> title = source ? ReadVideoTitle(*source) : std::nullopt;
         if (title && title->size() < kVideoTitleBufferBytes) {
             std::memcpy(text, title->c_str(), title->size() + 1);

@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the MP4 title reader, both as a whole file and spliced into a well-formed
-// PSP video (so that damaged headers deep inside the metadata are reached quickly).
+// PSP video (so that damaged headers deep inside the metadata are reached quickly). The reader must
+// find the same title whether it knows the size from the start or learns it on the way, as it does
+// for the files a listing opens.
 #include "platform/ByteSource.h"
 #include "platform/CodePage.h"
 #include "psp/VideoTitle.h"
+#include "tests/fakes/ByteSources.h"
 #include "tests/fakes/Mp4Builder.h"
 
 #include <cstddef>
@@ -12,10 +15,12 @@
 namespace {
 
 void Check(std::string bytes) {
+    fakes::LateSizeSource late(bytes);
+    const auto learnt = ReadVideoTitle(late);
     platform::MemoryByteSource source(std::move(bytes));
     auto title = ReadVideoTitle(source);
-    if (title && (title->size() < 4 || title->size() >= kVideoTitleBufferBytes ||
-                  title->compare(title->size() - 4, 4, ".MP4") != 0)) {
+    if (title != learnt || (title && (title->size() < 4 || title->size() >= kVideoTitleBufferBytes ||
+                                      title->compare(title->size() - 4, 4, ".MP4") != 0))) {
         __builtin_trap();
     }
 }

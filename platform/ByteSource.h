@@ -14,6 +14,10 @@ public:
     virtual ~IByteSource() = default;
     /// Total size in bytes; nullopt when it cannot be told.
     virtual std::optional<uint64_t> Size() = 0;
+    /// The size when it is known without asking the system: a file opened without a look at what it
+    /// is knows it once a read has met its end. A reader that reads a few blocks of many files asks
+    /// Size() only when this does not tell it.
+    virtual std::optional<uint64_t> KnownSize() { return Size(); }
     /// Reads up to `count` bytes at `offset`. Returns the number read (short at the end), or -1 on error.
     virtual long long ReadAt(uint64_t offset, void* buffer, size_t count) = 0;
 };

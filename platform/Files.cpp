@@ -37,12 +37,22 @@ std::optional<FindData> FindFirstFileA(std::string_view location) {
     return data;
 }
 
-std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location) {
+namespace {
+
+std::unique_ptr<host::FileByteSource> OpenHostFile(const std::string& hostPath, FileCheck check,
+                                                   int* error = nullptr) {
+    return check == FileCheck::kAtOpen ? host::FileByteSource::Open(hostPath, error)
+                                       : host::FileByteSource::OpenUnchecked(hostPath, error);
+}
+
+} // namespace
+
+std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location, FileCheck check) {
     // The name as written opens at once in the common case; only a name that is not there pays for
     // the search that ignores case.
     if (const auto written = host::HostPathAsWritten(location)) {
         int error = 0;
-        if (auto source = host::FileByteSource::Open(*written, &error); source || error != ENOENT) {
+        if (auto source = OpenHostFile(*written, check, &error); source || error != ENOENT) {
             return source;
         }
     }
@@ -50,16 +60,17 @@ std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location) {
     if (!path) {
         return nullptr;
     }
-    return host::FileByteSource::Open(*path);
+    return OpenHostFile(*path, check);
 }
 
-std::unique_ptr<IByteSource> OpenEntryForRead(const std::string& hostFolder, std::string_view name) {
+std::unique_ptr<IByteSource> OpenEntryForRead(const std::string& hostFolder, std::string_view name,
+                                              FileCheck check) {
     const std::optional<std::string> hostName = AnsiToHost(name);
     if (!hostName || hostName->empty() || *hostName == "." || *hostName == ".." ||
         hostName->find('/') != std::string::npos) {
         return nullptr;
     }
-    return host::FileByteSource::Open(host::JoinHostPath(hostFolder, *hostName));
+    return OpenHostFile(host::JoinHostPath(hostFolder, *hostName), check);
 }
 
 } // namespace platform

@@ -23,13 +23,22 @@ struct FindData {
 /// found there.
 std::optional<FindData> FindFirstFileA(std::string_view location);
 
-/// Opens a file for positioned reading; nullptr when it is missing or cannot be opened.
-std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location);
+/// When an opened file is looked at.
+enum class FileCheck {
+    kAtOpen,     ///< only a regular file opens, and its size is known at once
+    kWhenNeeded, ///< anything opens; reads of what is no file fail, and Size() then gives nullopt
+};
+
+/// Opens a file for positioned reading; nullptr when it is missing or cannot be opened. kWhenNeeded
+/// spares a system call per file for readers that read a few blocks of many files and ask Size()
+/// only when a read has not told it (the title of every video listed).
+std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location, FileCheck check = FileCheck::kAtOpen);
 
 /// OpenFileForRead of the entry `name` (ANSI code page) of the folder at `hostFolder`, for a name just
 /// read from that folder: nothing is resolved on the way. nullptr also for a name that is not one
 /// entry of that folder ("..", a name with '/').
-std::unique_ptr<IByteSource> OpenEntryForRead(const std::string& hostFolder, std::string_view name);
+std::unique_ptr<IByteSource> OpenEntryForRead(const std::string& hostFolder, std::string_view name,
+                                              FileCheck check = FileCheck::kAtOpen);
 
 /// Renames a file or folder; fails with both names untouched when the new name exists (whatever its
 /// case), is invalid, or the old one is missing. Never replaces an existing file.

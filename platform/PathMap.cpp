@@ -103,13 +103,48 @@ std::optional<LocationNames> TakeApart(std::string_view location) {
 } // namespace
 
 std::optional<std::string> HostPathAsWritten(std::string_view location) {
-    auto parts = TakeApart(location);
-    if (!parts) {
+    // Built in one pass rather than through the list of names: a listing asks this for every video.
+    const int index = DriveIndexOf(location);
+    if (index < 0 || location.size() > kMaxPathBytes || (location.size() > 2 && location[2] != '\\')) {
         return std::nullopt;
     }
-    std::string path = std::move(parts->volumeFolder);
-    for (const std::string& name : parts->names) {
-        path = JoinHostPath(path, name);
+    // ASCII reads the same in every code page and in UTF-8.
+    std::string_view rest = location.substr(2);
+    std::optional<std::string> converted;
+    if (!std::all_of(rest.begin(), rest.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        converted = AnsiToHost(rest);
+        if (!converted) {
+            return std::nullopt;
+        }
+        rest = *converted;
+    }
+    std::optional<VolumeEntry> volume = Volumes().GetVolume(index);
+    if (!volume || volume->hostFolder.empty()) {
+        return std::nullopt;
+    }
+    std::string path = std::move(volume->hostFolder);
+    const size_t root = path.size();
+    path.reserve(root + rest.size() + 1);
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\\'), rest.size());
+        const std::string_view name = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        if (std::any_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; })) {
+            return std::nullopt;
+        }
+        if (name == "..") {
+            // Up one name, never above the drive's folder.
+            const size_t slash = path.rfind('/');
+            path.resize(slash == std::string::npos || slash < root ? root : slash);
+            continue;
+        }
+        if (path.back() != '/') {
+            path += '/';
+        }
+        path.append(name);
     }
     return path;
 }

@@ -38,6 +38,10 @@ uint64_t BigEndian(const unsigned char* bytes, int count) {
 
 enum class HeaderRead { kOk, kUnusable, kFailed };
 
+// The end of the file's own level while its size is not known. Only a box that runs to the end of the
+// file makes the walk ask for it; a box larger than the file shows when a read meets the end.
+constexpr uint64_t kFileEnd = UINT64_MAX;
+
 // The header of the box at `position` of a level that ends at `end`. A box that is cut short, smaller
 // than its own header or larger than what is left of its level is unusable and ends that level's walk.
 HeaderRead ReadBoxHeader(mp4::BlockReader& reader, uint64_t position, uint64_t end, BoxHeader& header) {
@@ -52,7 +56,13 @@ HeaderRead ReadBoxHeader(mp4::BlockReader& reader, uint64_t position, uint64_t e
     std::memcpy(header.type, bytes + 4, 4);
     header.size = BigEndian(bytes, 4);
     header.headerSize = 8;
-    if (header.size == 0) {
+    if (header.size == 0 && end == kFileEnd) {
+        const std::optional<uint64_t> size = reader.Size();
+        if (!size || *size < position + 8) {
+            return HeaderRead::kFailed;
+        }
+        header.size = *size - position; // runs to the end of the file
+    } else if (header.size == 0) {
         header.size = room; // runs to the end of its parent
     } else if (header.size == 1) {
         if (room < 16) {
@@ -71,11 +81,16 @@ HeaderRead ReadBoxHeader(mp4::BlockReader& reader, uint64_t position, uint64_t e
 }
 
 // Walks the boxes of one level, [begin, end), handing each to `visit` until one of them settles it.
+// At the file's own level (`end` kFileEnd) the end is the size once a read has told it.
 template <class Visit> Walk WalkBoxes(mp4::BlockReader& reader, uint64_t begin, uint64_t end, Visit visit) {
     uint64_t position = begin;
-    while (position < end) {
+    for (;;) {
+        const uint64_t levelEnd = end == kFileEnd ? reader.KnownSize().value_or(kFileEnd) : end;
+        if (position >= levelEnd) {
+            break;
+        }
         BoxHeader header;
-        switch (ReadBoxHeader(reader, position, end, header)) {
+        switch (ReadBoxHeader(reader, position, levelEnd, header)) {
         case HeaderRead::kFailed:
             return Walk::kStop;
         case HeaderRead::kUnusable:
@@ -157,17 +172,19 @@ Walk FindMetadataUuid(mp4::BlockReader& reader, uint64_t begin, uint64_t end, st
 } // namespace
 
 std::optional<std::string> ReadVideoTitle(platform::IByteSource& source) {
-    auto size = source.Size();
-    if (!size) {
-        return std::nullopt;
-    }
-    mp4::BlockReader reader(source, *size);
+    mp4::BlockReader reader(source);
     std::string title;
-    Walk result = WalkBoxes(reader, 0, *size, [&](const BoxHeader& box, uint64_t position) {
+    Walk result = WalkBoxes(reader, 0, kFileEnd, [&](const BoxHeader& box, uint64_t position) {
         if (!box.Is("moov")) {
             return Walk::kNotFound;
         }
-        return FindMetadataUuid(reader, position + box.headerSize, position + box.size, title);
+        const Walk found = FindMetadataUuid(reader, position + box.headerSize, position + box.size, title);
+        // A movie box larger than the file is unusable. When the walk met it before any read had told
+        // the size, that is settled now, before its title counts.
+        if (found == Walk::kFound && !reader.Holds(position + box.size)) {
+            return Walk::kStop;
+        }
+        return found;
     });
     if (result != Walk::kFound) {
         return std::nullopt;
@@ -176,7 +193,7 @@ std::optional<std::string> ReadVideoTitle(platform::IByteSource& source) {
 }
 
 std::optional<std::string> ReadVideoTitle(std::string_view path) {
-    auto source = platform::OpenFileForRead(path);
+    auto source = platform::OpenFileForRead(path, platform::FileCheck::kWhenNeeded);
     if (!source) {
         return std::nullopt;
     }

@@ -8,28 +8,57 @@
 
 namespace platform::host {
 
-std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& hostPath, int* error) {
-    // Non-blocking so that a FIFO or a device cannot hang the opening. Only regular files are read,
-    // and for them the flag changes nothing, so it stays: a title read is a few system calls in all.
+namespace {
+
+// Non-blocking so that a FIFO or a device cannot hang the opening; for a regular file the flag
+// changes nothing. Links are followed, as a shortcut to a video opens the video.
+int OpenForReading(const std::string& hostPath, int* error) {
     const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    int failure = fd < 0 ? errno : 0;
+    if (fd < 0 && error) {
+        *error = errno;
+    }
+    return fd;
+}
+
+// The size of a regular file; the reason as an errno value for anything else.
+std::optional<uint64_t> RegularFileSize(int fd, int* error) {
     struct stat info {};
-    if (!failure && fstat(fd, &info) != 0) {
+    int failure = 0;
+    if (fstat(fd, &info) != 0) {
         failure = errno;
-    } else if (!failure && !S_ISREG(info.st_mode)) {
+    } else if (!S_ISREG(info.st_mode)) {
         failure = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     }
     if (failure) {
-        if (fd >= 0) {
-            close(fd);
-        }
         if (error) {
             *error = failure;
         }
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(info.st_size);
+}
+
+} // namespace
+
+std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& hostPath, int* error) {
+    auto source = OpenUnchecked(hostPath, error);
+    if (!source) {
         return nullptr;
     }
-    // The check above already learnt the size; a reader asks for it once per file, right after opening.
-    return std::unique_ptr<FileByteSource>(new FileByteSource(fd, static_cast<uint64_t>(info.st_size)));
+    source->m_size = RegularFileSize(source->m_fd, error);
+    source->m_checked = true;
+    if (!source->m_size) {
+        return nullptr;
+    }
+    return source;
+}
+
+std::unique_ptr<FileByteSource> FileByteSource::OpenUnchecked(const std::string& hostPath, int* error) {
+    const int fd = OpenForReading(hostPath, error);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<FileByteSource>(new FileByteSource(fd));
 }
 
 FileByteSource::~FileByteSource() {
@@ -37,6 +66,10 @@ FileByteSource::~FileByteSource() {
 }
 
 std::optional<uint64_t> FileByteSource::Size() {
+    if (!m_checked) {
+        m_checked = true;
+        m_size = RegularFileSize(m_fd, nullptr);
+    }
     return m_size;
 }
 
@@ -47,17 +80,22 @@ long long FileByteSource::ReadAt(uint64_t offset, void* buffer, size_t count) {
     auto* out = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < count) {
-        ssize_t n = pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t n = pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
             return -1;
         }
-        if (n == 0) {
+        done += static_cast<size_t>(n);
+        if (done < count) {
+            // A regular file reads short only at its end, so asking again would only hear so. The
+            // end met is the size while nothing has told it otherwise.
+            if (!m_size) {
+                m_size = offset + done;
+            }
             break;
         }
-        done += static_cast<size_t>(n);
     }
     return static_cast<long long>(done);
 }

@@ -14,18 +14,25 @@ public:
     /// opened, with the reason as an errno value in `error` when given (EISDIR for a folder, EINVAL
     /// for any other file that is not a regular one).
     static std::unique_ptr<FileByteSource> Open(const std::string& hostPath, int* error = nullptr);
+    /// Opens whatever is at the path without asking what it is, as `error` tells for a failed open.
+    /// A folder or a FIFO opens, and every read of it then fails; Size() asks the system and gives
+    /// nullopt for anything but a regular file, and KnownSize() knows the size once a read has met the
+    /// end.
+    static std::unique_ptr<FileByteSource> OpenUnchecked(const std::string& hostPath, int* error = nullptr);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
-    /// The size the file had when it was opened.
+    /// The size the file had when it was first asked for (at the opening for Open).
     std::optional<uint64_t> Size() override;
+    std::optional<uint64_t> KnownSize() override { return m_size; }
     long long ReadAt(uint64_t offset, void* buffer, size_t count) override;
 
 private:
-    FileByteSource(int fd, uint64_t size) : m_fd(fd), m_size(size) {}
+    explicit FileByteSource(int fd) : m_fd(fd) {}
     int m_fd;
-    uint64_t m_size;
+    std::optional<uint64_t> m_size;
+    bool m_checked = false; ///< fstat has been asked
 };
 
 } // namespace platform::host

@@ -81,6 +81,35 @@ TEST_F(FilesTest, OnlyRegularFilesOpen) {
     EXPECT_FALSE(platform::OpenFileForRead("Q:\\x"));
 }
 
+// Opened without a look, what is no file opens (and nothing waits for a FIFO's writer), but no read of
+// it succeeds and it has no size; a file tells its size once a read has met its end.
+TEST_F(FilesTest, UncheckedOpeningLeavesTheLookToTheFirstNeed) {
+    temp.WriteFile("data.bin", "0123456789");
+    temp.MakeDir("folder");
+    ASSERT_EQ(mkfifo((temp.Path() / "fifo").c_str(), 0600), 0);
+    constexpr auto kUnchecked = platform::FileCheck::kWhenNeeded;
+    char buffer[8] = {};
+    for (const char* location : {"X:\\folder", "X:\\fifo"}) {
+        auto source = platform::OpenFileForRead(location, kUnchecked);
+        ASSERT_TRUE(source) << location;
+        EXPECT_EQ(source->ReadAt(0, buffer, sizeof buffer), -1) << location;
+        EXPECT_EQ(source->Size(), std::nullopt) << location;
+    }
+    EXPECT_FALSE(platform::OpenFileForRead("X:\\missing", kUnchecked));
+    auto file = platform::OpenFileForRead("X:\\DATA.BIN", kUnchecked);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->KnownSize(), std::nullopt);
+    EXPECT_EQ(file->ReadAt(0, buffer, 8), 8);
+    EXPECT_EQ(file->KnownSize(), std::nullopt);
+    EXPECT_EQ(file->ReadAt(6, buffer, 8), 4);
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(file->KnownSize(), 10u);
+    EXPECT_EQ(file->Size(), 10u);
+    auto entry = platform::OpenEntryForRead(temp.Path().string(), "folder", kUnchecked);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Size(), std::nullopt);
+}
+
 // A listing opens the entries it has just read by their folder and exact name; a name that would lead
 // out of the folder or to another entry opens nothing.
 TEST_F(FilesTest, EntriesOpenByTheirFolderAndExactName) {

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/linux/FolderIndex.h"
+#include "platform/linux/ResolvedPath.h"
 #include "tests/fakes/FakeVolumes.h"
 #include "tests/fakes/TempDir.h"
 
@@ -98,6 +99,19 @@ TEST_F(PathMapTest, ChangeRightAfterAReadIsSeen) {
 TEST_F(PathMapTest, DotDotStaysOnTheDrive) {
     EXPECT_EQ(ToHostPath("X:\\..\\..\\etc"), root + "/etc");
     EXPECT_EQ(ToHostPath("X:\\Folder\\..\\.\\Folder\\Sub\\.."), root + "/Folder");
+}
+
+// Opening a file tries the path as written before any look-up; where every name exists as written it is
+// the path the look-up finds, and where the look-up refuses a location there is none.
+TEST_F(PathMapTest, PathAsWrittenAgreesWithTheLookUp) {
+    for (const char* location :
+         {"X:", "X:\\", "X:\\\\", "X:\\Folder\\File.TXT", "X:\\..\\..\\Folder",
+          "X:\\Folder\\..\\.\\Folder\\Sub\\..", "X:\\Folder\\Sub\\..\\..\\..", "Y:\\", "Y:\\..",
+          "Y:\\..\\..\\Nested", "X:name", "Q:\\", "E:\\", "X:\\a/b", "X:\\bad\xFF", "1:\\"}) {
+        EXPECT_EQ(platform::host::HostPathAsWritten(location), ToHostPath(location)) << location;
+    }
+    EXPECT_EQ(platform::host::HostPathAsWritten(std::string("X:\\a\0b", 7)), std::nullopt);
+    EXPECT_EQ(platform::host::HostPathAsWritten("X:\\FOLDER\\..\\Nested\\x"), root + "/Nested/x");
 }
 
 TEST_F(PathMapTest, LocationsThatMapToNothing) {

@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/Volumes.h"
 #include "psp/VideoTitle.h"
 #include "tests/fakes/FakeVolumes.h"
@@ -75,6 +76,16 @@ TEST_F(VideoTitleFileTest, NoTitleLeavesTheBufferAsItWas) {
         TitleBuffer buffer;
         EXPECT_EQ(ReadVideoTitle(buffer.bytes, c.path), 0) << c.name;
         EXPECT_TRUE(buffer.Untouched()) << c.name;
+    }
+}
+
+// A listing opens its videos without asking what they are; a device by a video's name is read only a
+// few times and gives no title.
+TEST_F(VideoTitleFileTest, DeviceOpenedAsAVideoGivesNoTitle) {
+    for (const char* device : {"zero", "urandom", "null"}) {
+        auto source = platform::OpenEntryForRead("/dev", device, platform::FileCheck::kWhenNeeded);
+        ASSERT_TRUE(source) << device;
+        EXPECT_EQ(ReadVideoTitle(*source), std::nullopt) << device;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ByteSource.h"
 #include "platform/CodePage.h"
+#include "tests/fakes/ByteSources.h"
 #include "tests/fakes/Mp4Builder.h"
 
 #include <algorithm>
@@ -13,9 +14,15 @@ namespace {
 
 using namespace fakes;
 
+// The title of the bytes, which must be the same whether the reader knows the size from the start or
+// learns it on the way, as it does for a file opened without a look at it.
 std::optional<std::string> TitleOf(std::string bytes) {
+    LateSizeSource late(bytes);
+    const std::optional<std::string> learnt = ReadVideoTitle(late);
     platform::MemoryByteSource source(std::move(bytes));
-    return ReadVideoTitle(source);
+    std::optional<std::string> title = ReadVideoTitle(source);
+    EXPECT_EQ(learnt, title) << "with the size learnt on the way";
+    return title;
 }
 
 // The entry count word of an MTDT box.
