@@ -1,17 +1,13 @@
 #include "browser/FolderListing.h"
 
 #include "browser/ItemOrder.h"
+#include "browser/ListedVideos.h"
 #include "browser/ShellNames.h"
-#include "platform/CodePage.h"
-#include "platform/Files.h"
-#include "platform/PathMap.h"
-#include "platform/linux/FolderIndex.h"
 #include "psp/PathHelpers.h"
 #include "psp/VideoTitle.h"
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
@@ -57,125 +53,30 @@ std::optional<Resolved> Resolve(const BrowseContext& context, const std::string&
 }
 
 // Every child with its full name, up to the first whose name cannot be had. A name the location
-// strings cannot carry is left out.
-std::vector<ListItemData> TakeChildren(const BrowseContext& context, IShellFolder& folder,
-                                       platform::IEnumIDList& enumerator) {
-    std::vector<ListItemData> children;
+// strings cannot carry is left out. A video's title is read as it comes, while the kernel still has
+// its folder entry at hand.
+std::vector<ListedChild> TakeChildren(const BrowseContext& context, IShellFolder& folder,
+                                      platform::IEnumIDList& enumerator) {
+    std::vector<ListedChild> children;
+    VideoTitles titles;
     LPITEMIDLIST child = nullptr;
     while (enumerator.Next(&child) == S_OK) {
-        ListItemData data(std::string(), child, 0, context.malloc); // owns the child from here
+        ListedChild listed{ListItemData(std::string(), child, 0, context.malloc), {}}; // owns the child
         platform::STRRET name;
         if (folder.GetDisplayNameOf(child, platform::SHGDN_FORPARSING, &name) != S_OK) {
             break;
         }
-        data.parsingName = GetChildPath(context.malloc, child, name);
-        if (!data.parsingName.empty()) {
-            children.push_back(std::move(data));
+        listed.data.parsingName = GetChildPath(context.malloc, child, name);
+        if (listed.data.parsingName.empty()) {
+            continue;
         }
+        if (HasMp4Extension(listed.data.parsingName) == 1) {
+            listed.title = titles.Read(listed.data.parsingName);
+        }
+        children.push_back(std::move(listed));
     }
     return children;
 }
-
-// The videos among the listed items by their folders and names folded as the file system's
-// case-insensitive look-up folds them. The listing just read is the file system's own answer to "is
-// there a video by this name": a thumbnail whose video is not among the items has none beside it, and
-// one whose name matches exactly one item is hidden when that item is a file. Only when several items
-// match does the file system have to be asked which one it would find. Items of several folders (the
-// Recycle Bin's) hide only what lies in their own folder.
-class SiblingVideos {
-public:
-    SiblingVideos(const std::vector<ListItemData>& children, IShellFolder& folder) {
-        const bool anyThumbnail =
-            std::any_of(children.begin(), children.end(),
-                        [](const ListItemData& child) { return HasThmExtension(child.parsingName) == 1; });
-        if (!anyThumbnail) {
-            return;
-        }
-        for (const ListItemData& child : children) {
-            if (HasMp4Extension(child.parsingName) == 1) {
-                uint32_t attributes = platform::SFGAO_FOLDER;
-                const bool isFolder = folder.GetAttributesOf(child.childIdList, &attributes) != S_OK ||
-                                      (attributes & platform::SFGAO_FOLDER) != 0;
-                Matches& matches = m_videos[Key(child.parsingName)];
-                matches.isFolder = matches.count == 0 && isFolder;
-                ++matches.count;
-            }
-        }
-    }
-
-    // Is this a thumbnail whose video lies beside it? Such a thumbnail is the video's, not shown.
-    bool IsCompanionThumbnail(const std::string& fullName) const {
-        if (m_videos.empty() || HasThmExtension(fullName) != 1) {
-            return false;
-        }
-        const std::string_view base = std::string_view(fullName).substr(0, fullName.size() - 4);
-        const auto found = m_videos.find(Key(base, ".mp4"));
-        if (found == m_videos.end()) {
-            return false;
-        }
-        if (found->second.count == 1) {
-            return !found->second.isFolder;
-        }
-        return GetPathKind(std::string(base) + ".mp4") == 1;
-    }
-
-private:
-    struct Matches {
-        unsigned count = 0;
-        bool isFolder = false; // of the only match
-    };
-
-    // The folder as written (it ends in its backslash), then the name folded.
-    static std::string Key(std::string_view fullName, std::string_view extension = {}) {
-        const auto nameStart = static_cast<size_t>(FindLastSeparator(fullName));
-        std::string name(fullName.substr(nameStart));
-        name += extension;
-        const bool ascii = std::all_of(name.begin(), name.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        std::optional<std::string> host;
-        if (!ascii) {
-            host = platform::AnsiToHost(name);
-        }
-        std::string key(fullName.substr(0, nameStart));
-        key += platform::host::FoldName(host ? *host : name);
-        return key;
-    }
-
-    std::unordered_map<std::string, Matches> m_videos; // by key
-};
-
-// The titles of the listed videos. A video is opened by its folder's host path and its own name, as
-// the folder has just given it, so that no location is resolved for every video; the folder's host
-// path is found once for a run of items from one folder.
-class VideoTitles {
-public:
-    // Replaces `text` with the video's title when the video carries one.
-    void Apply(const std::string& fullName, char* text) {
-        const size_t nameStart = static_cast<size_t>(FindLastSeparator(fullName));
-        const std::string_view folder = std::string_view(fullName).substr(0, nameStart);
-        if (folder.empty()) {
-            ReadVideoTitle(text, fullName);
-            return;
-        }
-        if (folder != m_folder) {
-            m_folder = folder;
-            m_hostFolder = platform::ToHostPath(m_folder);
-        }
-        if (!m_hostFolder) {
-            return;
-        }
-        std::unique_ptr<platform::IByteSource> source = platform::OpenEntryForRead(
-            *m_hostFolder, std::string_view(fullName).substr(nameStart), platform::FileCheck::kWhenNeeded);
-        const std::optional<std::string> title = source ? ReadVideoTitle(*source) : std::nullopt;
-        if (title && title->size() < kVideoTitleBufferBytes) {
-            std::memcpy(text, title->c_str(), title->size() + 1);
-        }
-    }
-
-private:
-    std::string m_folder;
-    std::optional<std::string> m_hostFolder;
-};
 
 // The text shown for an item whose description cannot be had: the last part of its name.
 std::string FallbackText(const std::string& fullName) {
@@ -185,10 +86,7 @@ std::string FallbackText(const std::string& fullName) {
 } // namespace
 
 int HasThmExtension(std::string_view name) {
-    if (name.size() < 4) {
-        return 0;
-    }
-    return CompareNoCaseDbcs(name.substr(name.size() - 4), ".thm", 4) == 0 ? 1 : 0;
+    return HasExtensionNoCase(name, ".thm") ? 1 : 0;
 }
 
 std::optional<FolderListing> ListLocation(const BrowseContext& context, std::string location,
@@ -216,17 +114,17 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
     std::memcpy(work.data(), resolved->idList.get(), locationBytes);
 
     IShellFolder& folder = *resolved->folder;
-    std::vector<ListItemData> children = TakeChildren(context, folder, *enumerator);
+    std::vector<ListedChild> children = TakeChildren(context, folder, *enumerator);
     // The thumbnails beside their videos go first, so that the rows are made in room of their exact size.
     const SiblingVideos siblings(children, folder);
     children.erase(std::remove_if(children.begin(), children.end(),
-                                  [&](const ListItemData& data) {
-                                      return siblings.IsCompanionThumbnail(data.parsingName);
+                                  [&](const ListedChild& child) {
+                                      return siblings.IsCompanionThumbnail(child.data.parsingName);
                                   }),
                    children.end());
-    VideoTitles titles;
     listing.rows.reserve(children.size());
-    for (ListItemData& data : children) {
+    for (ListedChild& listed : children) {
+        ListItemData& data = listed.data;
         LPCITEMIDLIST child = data.childIdList;
         const unsigned childBytes = GetIdListSize(child);
         if (work.size() < locationBytes + childBytes) {
@@ -245,15 +143,15 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
             info.szDisplayName[sizeof(info.szDisplayName) - 1] = '\0';
             info.iIcon = 0;
         }
-        if (HasMp4Extension(data.parsingName) == 1) {
-            titles.Apply(data.parsingName, info.szDisplayName);
-        }
         uint32_t attributes = platform::SFGAO_FOLDER | platform::SFGAO_FILESYSTEM;
         if (folder.GetAttributesOf(child, &attributes) == S_OK) {
             data.flags = ((attributes & platform::SFGAO_FOLDER) != 0 ? LIDF_FOLDER : 0u) |
                          ((attributes & platform::SFGAO_FILESYSTEM) != 0 ? LIDF_FILESYSTEM : 0u);
         }
-        row.text = info.szDisplayName;
+        // A video carrying a title shows it instead of the name (a title always fits the name's room).
+        row.text = listed.title && listed.title->size() < kVideoTitleBufferBytes
+                       ? std::move(*listed.title)
+                       : std::string(info.szDisplayName);
         row.image = info.iIcon;
         row.data = std::move(data);
         listing.rows.push_back(std::move(row));

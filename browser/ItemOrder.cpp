@@ -10,6 +10,7 @@
 #include <optional>
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
+#include <unordered_map>
 
 namespace {
 
@@ -81,6 +82,12 @@ private:
     std::array<uint16_t, 128> m_ascii{}; // 0: passed over
 };
 
+// Runs are looked up by view, without making a string of each.
+struct RunHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view run) const { return std::hash<std::string_view>()(run); }
+};
+
 // Makes the keys of many texts with one walk over the collation elements.
 class KeyMaker {
 public:
@@ -144,7 +151,20 @@ private:
         return true;
     }
 
+    // A run's weights depend on the run alone, and a folder's names share their words ("運動会" in every
+    // video of the day): each run goes to the collation once per sort.
     void AppendRun(std::string_view run, std::string& key) {
+        const auto known = m_runKeys.find(run);
+        if (known != m_runKeys.end()) {
+            key += known->second;
+            return;
+        }
+        const size_t start = key.size();
+        WeighRun(run, key);
+        m_runKeys.emplace(std::string(run), key.substr(start));
+    }
+
+    void WeighRun(std::string_view run, std::string& key) {
         const bool wide = m_elements != nullptr && Widen(run);
         UErrorCode status = U_ZERO_ERROR;
         if (wide) {
@@ -169,6 +189,7 @@ private:
     const Collation& m_collation;
     UCollationElements* m_elements = nullptr;
     std::u16string m_wide;
+    std::unordered_map<std::string, std::string, RunHash, std::equal_to<>> m_runKeys;
 };
 
 // The text as the collation compares it: hyphens and apostrophes (never a second byte) left out.

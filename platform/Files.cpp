@@ -6,7 +6,9 @@
 #include "platform/linux/ResolvedPath.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -63,14 +65,48 @@ std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location, FileChec
     return OpenHostFile(*path, check);
 }
 
+namespace {
+
+// The host name of one entry of a folder; nullopt for a name that is none ("..", a name with '/').
+std::optional<std::string> EntryHostName(std::string_view name) {
+    std::optional<std::string> hostName = AnsiToHost(name);
+    if (!hostName || hostName->empty() || *hostName == "." || *hostName == ".." ||
+        hostName->find('/') != std::string::npos || hostName->find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    return hostName;
+}
+
+} // namespace
+
 std::unique_ptr<IByteSource> OpenEntryForRead(const std::string& hostFolder, std::string_view name,
                                               FileCheck check) {
-    const std::optional<std::string> hostName = AnsiToHost(name);
-    if (!hostName || hostName->empty() || *hostName == "." || *hostName == ".." ||
-        hostName->find('/') != std::string::npos) {
+    const std::optional<std::string> hostName = EntryHostName(name);
+    if (!hostName) {
         return nullptr;
     }
     return OpenHostFile(host::JoinHostPath(hostFolder, *hostName), check);
+}
+
+OpenFolder::OpenFolder(const std::string& hostFolder)
+    : m_fd(open(hostFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+OpenFolder::~OpenFolder() {
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
+}
+
+std::unique_ptr<IByteSource> OpenFolder::OpenEntry(std::string_view name, FileCheck check) const {
+    const std::optional<std::string> hostName = EntryHostName(name);
+    if (!hostName || m_fd < 0) {
+        return nullptr;
+    }
+    auto source = host::FileByteSource::OpenUncheckedAt(m_fd, hostName->c_str());
+    if (source && check == FileCheck::kAtOpen && !source->Size()) {
+        return nullptr;
+    }
+    return source;
 }
 
 } // namespace platform

@@ -40,6 +40,24 @@ std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location, FileChec
 std::unique_ptr<IByteSource> OpenEntryForRead(const std::string& hostFolder, std::string_view name,
                                               FileCheck check = FileCheck::kAtOpen);
 
+/// A folder held open so that its entries open by their names alone, with no path looked up again for
+/// each (a listing reads the title of every video in it).
+class OpenFolder {
+public:
+    /// Opens the folder at a host path; IsOpen() tells whether that succeeded.
+    explicit OpenFolder(const std::string& hostFolder);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    /// OpenEntryForRead of an entry of this folder.
+    std::unique_ptr<IByteSource> OpenEntry(std::string_view name, FileCheck check = FileCheck::kAtOpen) const;
+
+private:
+    int m_fd;
+};
+
 /// Renames a file or folder; fails with both names untouched when the new name exists (whatever its
 /// case), is invalid, or the old one is missing. Never replaces an existing file.
 bool RenameNoReplace(std::string_view from, std::string_view to);

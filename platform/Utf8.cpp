@@ -77,6 +77,10 @@ void Append(std::string& out, char32_t c) {
 
 bool IsValid(std::string_view text) {
     for (size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos; // most names are ASCII
+            continue;
+        }
         size_t length = SequenceLength(text, pos);
         if (length == 0) {
             return false;
@@ -88,7 +92,7 @@ bool IsValid(std::string_view text) {
 
 std::string FromUtf16(std::u16string_view text, char replacement) {
     std::string out;
-    out.reserve(text.size());
+    out.reserve(3 * text.size()); // at most three bytes a unit: no growing on the way
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&

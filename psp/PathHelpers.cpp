@@ -87,6 +87,11 @@ int GetPathKind(std::string_view path) {
 
 int FindLastSeparator(std::string_view path) {
     path = UpToNul(path);
+    if (platform::GetACP() != platform::kCodePageShiftJis) {
+        // No byte of a UTF-8 sequence is a backslash: the last one is the separator.
+        const size_t last = path.rfind('\\');
+        return last == std::string_view::npos ? 0 : static_cast<int>(last + 1);
+    }
     size_t afterLast = 0;
     size_t i = 0;
     while (i < path.size()) {
@@ -137,11 +142,23 @@ int CompareNoCaseDbcs(std::string_view a, std::string_view b, int count) {
 }
 
 int HasMp4Extension(std::string_view name) {
-    name = UpToNul(name);
-    if (name.size() < 4) {
-        return 0;
+    return HasExtensionNoCase(UpToNul(name), ".mp4") ? 1 : 0;
+}
+
+bool HasExtensionNoCase(std::string_view name, std::string_view lowerExtension) {
+    // The last bytes compared alone: the extension begins with '.', which is no lead byte, and what
+    // follows it is ASCII, so a double-byte character can neither end nor start inside it. A listing
+    // asks this of every item.
+    if (name.size() < lowerExtension.size()) {
+        return false;
     }
-    return CompareNoCaseDbcs(name.substr(name.size() - 4), ".mp4", 4) == 0 ? 1 : 0;
+    const std::string_view end = name.substr(name.size() - lowerExtension.size());
+    for (size_t i = 0; i < end.size(); ++i) {
+        if (FoldAscii(static_cast<unsigned char>(end[i])) != static_cast<unsigned char>(lowerExtension[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int IsDriveRoot(std::string_view path) {

@@ -29,5 +29,8 @@ int CompareNoCaseDbcs(std::string_view a, std::string_view b, int count);
 /// 1 when the name ends in ".mp4" in any case, else 0.
 int HasMp4Extension(std::string_view name);
 
+/// True when the name ends in `lowerExtension` (a '.' and lower-case ASCII) in any case of its letters.
+bool HasExtensionNoCase(std::string_view name, std::string_view lowerExtension);
+
 /// 1 when the path is exactly a drive root such as "C:\", else 0.
 int IsDriveRoot(std::string_view path);

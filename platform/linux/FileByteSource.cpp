@@ -12,8 +12,8 @@ namespace {
 
 // Non-blocking so that a FIFO or a device cannot hang the opening; for a regular file the flag
 // changes nothing. Links are followed, as a shortcut to a video opens the video.
-int OpenForReading(const std::string& hostPath, int* error) {
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+int OpenForReading(int folderFd, const char* path, int* error) {
+    const int fd = openat(folderFd, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0 && error) {
         *error = errno;
     }
@@ -54,7 +54,11 @@ std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& hostPath
 }
 
 std::unique_ptr<FileByteSource> FileByteSource::OpenUnchecked(const std::string& hostPath, int* error) {
-    const int fd = OpenForReading(hostPath, error);
+    return OpenUncheckedAt(AT_FDCWD, hostPath.c_str(), error);
+}
+
+std::unique_ptr<FileByteSource> FileByteSource::OpenUncheckedAt(int folderFd, const char* name, int* error) {
+    const int fd = OpenForReading(folderFd, name, error);
     if (fd < 0) {
         return nullptr;
     }

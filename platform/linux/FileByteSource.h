@@ -19,6 +19,9 @@ public:
     /// nullopt for anything but a regular file, and KnownSize() knows the size once a read has met the
     /// end.
     static std::unique_ptr<FileByteSource> OpenUnchecked(const std::string& hostPath, int* error = nullptr);
+    /// OpenUnchecked of `name` in the folder open as `folderFd`, or of a path when it is AT_FDCWD.
+    static std::unique_ptr<FileByteSource> OpenUncheckedAt(int folderFd, const char* name,
+                                                           int* error = nullptr);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;

@@ -42,6 +42,14 @@ TEST(VideoTitleTextTest, ConvertsToTheCodePageWithTheDefaultCharacter) {
         {"kana in UTF-8", platform::kCodePageUtf8, u"\u30D3\u30C7\u30AA", "\u30D3\u30C7\u30AA"},
         {"lone surrogate in UTF-8", platform::kCodePageUtf8, std::u16string(u"a") + char16_t(0xD800) + u"b",
          "a?b"},
+        {"surrogate pair in UTF-8", platform::kCodePageUtf8, u"a\U0001F600b", "a\U0001F600b"},
+        {"two-byte letter in UTF-8", platform::kCodePageUtf8, u"caf\u00E9", "caf\u00E9"},
+        {"low surrogate alone at the end", platform::kCodePageUtf8, std::u16string(u"a") + char16_t(0xDC00),
+         "a?"},
+        {"high surrogate alone at the end", platform::kCodePageUtf8, std::u16string(u"a") + char16_t(0xDBFF),
+         "a?"},
+        {"high surrogate before a letter", platform::kCodePageUtf8,
+         std::u16string(1, char16_t(0xD83D)) + u"x", "?x"},
     };
     for (const auto& c : cases) {
         platform::ScopedCodePage codePage(c.codePage);
