@@ -4,6 +4,7 @@
 #include "app/CReBar.h"
 #include "app/DialogUnits.h"
 #include "app/Resources.h"
+#include "app/StartAhead.h"
 #include "browser/CFileListCtrl.h"
 #include "psp/DriveDetection.h"
 #include "transfer/HeldRenames.h"
@@ -83,13 +84,15 @@ bool CMainDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
     // Title names a run before could not put back (it was killed, or the power went) come back before
     // anything is listed; a file of the own name that exists again keeps the title, and that is told.
-    const QString replayed = JournalReplayMessage(ReplayRenameJournals());
+    // All three may have been done ahead while the window was being made (main begins it).
+    std::optional<StartFound> ahead = TakeStartAhead();
+    const QString replayed = JournalReplayMessage(ahead ? ahead->replay : ReplayRenameJournals());
     if (!replayed.isEmpty()) {
         m_statusBar->showMessage(replayed);
     }
-    m_startPath = FindStartFolder();
+    m_startPath = ahead ? ahead->startPath : FindStartFolder();
     // When the start location cannot be opened the window shows an empty list; the user goes on from there.
-    m_fileList->NavigateTo(m_startPath);
+    m_fileList->NavigateTo(m_startPath, ahead ? std::move(ahead->listing) : std::nullopt);
     return true;
 }
 

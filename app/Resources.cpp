@@ -1,6 +1,8 @@
 #include "app/Resources.h"
 
-#include <QFile>
+#include "platform/qt/ReadImage.h"
+
+#include <QPixmap>
 
 // Static libraries drop resource initialisers nobody refers to; this refers to ours.
 static void InitKolvaResources() {
@@ -18,9 +20,10 @@ QIcon LoadIcon(unsigned iconId) {
     }
     QIcon icon;
     for (int size : {16, 32, 48}) {
-        QString path = QStringLiteral(":/kolva/appicon/kolva-%1.png").arg(size);
-        if (QFile::exists(path)) {
-            icon.addFile(path, QSize(size, size));
+        const QImage image =
+            platform::ReadImage(QStringLiteral(":/kolva/appicon/kolva-%1.png").arg(size), "PNG");
+        if (!image.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(image));
         }
     }
     return icon;
@@ -45,7 +48,7 @@ QImage LoadBitmap(unsigned bitmapId) {
     default:
         return {};
     }
-    return QImage(QStringLiteral(":/kolva/toolbar/%1.bmp").arg(QLatin1String(name)));
+    return platform::ReadImage(QStringLiteral(":/kolva/toolbar/%1.bmp").arg(QLatin1String(name)), "BMP");
 }
 
 QString LoadString(unsigned stringId) {

@@ -1,4 +1,5 @@
 #include "app/CBrowserApp.h"
+#include "app/StartAhead.h"
 #include "app/Startup.h"
 #include "platform/CodePage.h"
 #include "transfer/HeldRenames.h"
@@ -39,6 +40,8 @@ int main(int argc, char* argv[]) {
     }
     // The ANSI code page comes from the locale once, before any location string is made.
     platform::GetACP();
+    // The start folder is found and listed while Qt starts and the window is made.
+    BeginStartAhead();
     // The desktop finds the window's icon and name through its desktop entry.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     QApplication application(argc, argv);
@@ -46,6 +49,8 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<QTranslator> qtTexts = LoadQtTranslations();
     WatchExitSignals();
     theApp.InitInstance();
+    // A window that never asked for the start folder leaves no thread behind.
+    TakeStartAhead();
     // No title name given around a drag outlives the program.
     RestoreAllRenames();
     return 0;

@@ -36,6 +36,7 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListView(parent) {
     viewport()->setAcceptDrops(true);
     setFrameShape(QFrame::StyledPanel);
     m_model = new FileListModel(this);
+    m_model->SetIconLookUp([this](const ListRow& row) { return RowIcon(m_currentIdList, row); });
     setModel(m_model);
 }
 
@@ -53,16 +54,24 @@ CFileListCtrl::~CFileListCtrl() {
 }
 
 int CFileListCtrl::NavigateTo(std::string location) {
+    return NavigateTo(std::move(location), std::nullopt);
+}
+
+int CFileListCtrl::NavigateTo(std::string location, std::optional<FolderListing> listedAhead) {
     // A listing shows the files: title names held after a drop go back first.
     RestoreHeldRenames();
-    const BrowseContext context{m_malloc, m_desktopFolder.get(), m_specialFolders};
-    std::optional<FolderListing> listing = ListLocation(context, std::move(location), m_currentPath);
+    std::optional<FolderListing> listing = std::move(listedAhead);
+    if (!listing) {
+        const BrowseContext context{m_malloc, m_desktopFolder.get(), m_specialFolders};
+        listing = ListLocation(context, std::move(location), m_currentPath);
+    }
     if (!listing) {
         return -1;
     }
+    // The location's list first: the rows' icons are looked up against it as they are drawn.
+    SetCurrentIdList(listing->idList.release());
     m_model->ResetRows(std::move(listing->rows));
     m_currentPath = std::move(listing->location);
-    SetCurrentIdList(listing->idList.release());
     if (m_largeImages == nullptr) {
         m_largeImages = &platform::SystemImageList::Instance();
         m_model->SetImageList(m_largeImages);

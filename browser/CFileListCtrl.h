@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/FileListModel.h"
+#include "browser/FolderListing.h"
 #include "browser/History.h"
 #include "browser/IdLists.h"
 #include "browser/SpecialFolders.h"
@@ -11,6 +12,7 @@
 #include <QPixmap>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CFileDropSource;
@@ -40,6 +42,9 @@ public:
     /// Lists a location (a path, a parsing string, a special folder name; empty for the current one).
     /// 0 on success; -1 when it cannot be resolved, bound or enumerated, and then nothing changes.
     int NavigateTo(std::string location);
+    /// NavigateTo with the listing of the location made ahead, as the start-up lists the start folder
+    /// while the window is being made; without one, the location is listed now.
+    int NavigateTo(std::string location, std::optional<FolderListing> listedAhead);
     /// The current location string; empty before the first navigation or for a location with no name.
     std::string GetCurrentPath() const;
     /// Stores the current location's list (ownership passes in), freeing the previous one.

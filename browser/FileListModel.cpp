@@ -22,8 +22,16 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         const std::optional<std::u16string> wide = platform::AnsiToWide(row->text);
         return wide ? QString::fromStdU16String(*wide) : QString::fromLatin1(row->text);
     }
-    case Qt::DecorationRole:
-        return m_images != nullptr ? QVariant(m_images->Icon(row->image)) : QVariant();
+    case Qt::DecorationRole: {
+        if (m_images == nullptr) {
+            return {};
+        }
+        int& image = m_rows[static_cast<size_t>(index.row())].image;
+        if (image == kIconNotLookedUp) {
+            image = m_iconLookUp ? m_iconLookUp(*row) : 0;
+        }
+        return QVariant(m_images->Icon(image));
+    }
     case kDropHilitedRole:
         return IsDropHilited(index.row());
     default:

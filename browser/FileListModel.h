@@ -3,6 +3,7 @@
 #include "browser/ListItemData.h"
 
 #include <QAbstractListModel>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -33,12 +34,16 @@ public:
     const ListRow* Row(int row) const;
     /// Where the icons come from; nullptr shows no icons.
     void SetImageList(const platform::SystemImageList* images);
+    /// How a row's icon is looked up, the first time the row is drawn.
+    void SetIconLookUp(std::function<int(const ListRow&)> lookUp) { m_iconLookUp = std::move(lookUp); }
     /// Draws a row as the target of a drop, or as it was; a new listing clears every row's mark.
     void SetDropHilited(int row, bool hilited);
     bool IsDropHilited(int row) const;
 
 private:
-    std::vector<ListRow> m_rows;
+    // Icons are looked up as rows are drawn, which data() does.
+    mutable std::vector<ListRow> m_rows;
     std::vector<bool> m_dropHilited;
     const platform::SystemImageList* m_images = nullptr;
+    std::function<int(const ListRow&)> m_iconLookUp;
 };

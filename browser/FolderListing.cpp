@@ -134,14 +134,14 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
 
         ListRow row;
         platform::SHFILEINFOA info;
+        // The icon is looked up when the row is first drawn: a folder of thousands of items shows
+        // a few dozen of them at a time.
         if (platform::SHGetFileInfoA(work.data(), 0, &info, sizeof(info),
-                                     platform::SHGFI_PIDL | platform::SHGFI_DISPLAYNAME |
-                                         platform::SHGFI_SYSICONINDEX) == 0) {
+                                     platform::SHGFI_PIDL | platform::SHGFI_DISPLAYNAME) == 0) {
             const std::string text = FallbackText(data.parsingName);
             std::memcpy(info.szDisplayName, text.c_str(),
                         std::min(text.size() + 1, sizeof(info.szDisplayName)));
             info.szDisplayName[sizeof(info.szDisplayName) - 1] = '\0';
-            info.iIcon = 0;
         }
         uint32_t attributes = platform::SFGAO_FOLDER | platform::SFGAO_FILESYSTEM;
         if (folder.GetAttributesOf(child, &attributes) == S_OK) {
@@ -152,11 +152,26 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
         row.text = listed.title && listed.title->size() < kVideoTitleBufferBytes
                        ? std::move(*listed.title)
                        : std::string(info.szDisplayName);
-        row.image = info.iIcon;
         row.data = std::move(data);
         listing.rows.push_back(std::move(row));
     }
     SortRowsByText(listing.rows);
     listing.idList = std::move(resolved->idList);
     return listing;
+}
+
+int RowIcon(LPCITEMIDLIST locationIdList, const ListRow& row) {
+    if (locationIdList == nullptr || row.data.childIdList == nullptr) {
+        return 0;
+    }
+    const unsigned locationBytes = GetIdListSize(locationIdList) - 2;
+    std::vector<unsigned char> absolute(locationBytes + GetIdListSize(row.data.childIdList));
+    std::memcpy(absolute.data(), locationIdList, locationBytes);
+    std::memcpy(absolute.data() + locationBytes, row.data.childIdList, GetIdListSize(row.data.childIdList));
+    platform::SHFILEINFOA info;
+    if (platform::SHGetFileInfoA(absolute.data(), 0, &info, sizeof(info),
+                                 platform::SHGFI_PIDL | platform::SHGFI_SYSICONINDEX) == 0) {
+        return 0;
+    }
+    return info.iIcon;
 }

@@ -30,6 +30,11 @@ int HasThmExtension(std::string_view name);
 /// Resolves a location (empty: `currentPath`) and lists it: parsing first, then the special folder
 /// names, then the desktop. nullopt when it cannot be resolved, bound or enumerated. A thumbnail beside
 /// its video is left out, a titled video shows its title, a name the location strings cannot carry is
-/// left out.
+/// left out. Icons are not looked up (kIconNotLookedUp; see RowIcon): the listing touches nothing of
+/// the window, so it may run on any thread.
 std::optional<FolderListing> ListLocation(const BrowseContext& context, std::string location,
                                           const std::string& currentPath);
+
+/// The icon index of a listed row, from the system image list as the shell gives it for the item;
+/// `locationIdList` is the listing's location. 0 when the item cannot be described.
+int RowIcon(LPCITEMIDLIST locationIdList, const ListRow& row);

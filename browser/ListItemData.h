@@ -39,9 +39,12 @@ struct ListItemData {
     ListItemData& operator=(const ListItemData&) = delete;
 };
 
+/// The icon of a row not looked up yet: a listing leaves icons to be looked up as rows are drawn.
+constexpr int kIconNotLookedUp = -1;
+
 /// One row of the list: the text and icon shown, and the item's record.
 struct ListRow {
     std::string text;
-    int image = 0;
+    int image = kIconNotLookedUp; ///< index into the system image list
     ListItemData data;
 };

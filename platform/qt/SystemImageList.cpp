@@ -1,9 +1,12 @@
 #include "platform/qt/SystemImageList.h"
 
+#include "platform/qt/ReadImage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QPixmap>
 #include <QStandardPaths>
 
 // Resources in a static library are linked only when something refers to them.
@@ -131,7 +134,8 @@ int SystemImageList::IndexOf(const QString& key, const QStringList& themeNames, 
         }
     }
     if (icon.isNull()) {
-        icon = QIcon(QStringLiteral(":/kolva/icons/%1.png").arg(builtin));
+        icon =
+            QIcon(QPixmap::fromImage(ReadImage(QStringLiteral(":/kolva/icons/%1.png").arg(builtin), "PNG")));
     }
     m_icons.append(icon);
     const int index = static_cast<int>(m_icons.size()) - 1;

@@ -1,4 +1,5 @@
 #include "browser/CFileListCtrl.h"
+#include "platform/qt/SystemImageList.h"
 #include "tests/browser/BrowserWorld.h"
 #include "tests/fakes/Mp4Builder.h"
 
@@ -71,6 +72,31 @@ TEST_F(FileListCtrlTest, NavigationShowsTheItemsAndAnnouncesTheCanonicalLocation
     LPITEMIDLIST parent = CopyParentIdList(list.m_malloc, list.m_currentIdList);
     EXPECT_EQ(list.GetLocationName(parent), "P:\\MP_ROOT");
     list.m_malloc->Free(parent);
+}
+
+// Icons are looked up as rows are drawn, each by the type of its item, against the location shown.
+TEST_F(FileListCtrlTest, IconsAreLookedUpWhenRowsAreDrawn) {
+    m_temp.MakeDir("stick/folder");
+    fakes::WriteTitledMp4(m_stick / "M4V00001.MP4", u"花火");
+    m_temp.WriteFile("stick/clip.mp4", "not a movie");
+    m_temp.WriteFile("stick/notes.txt", "x");
+    CFileListCtrl list;
+    ASSERT_EQ(list.NavigateTo("P:\\"), 0);
+    ASSERT_EQ(Shown(list), (std::vector<std::string>{"clip.mp4", "folder", "notes.txt", "花火.MP4"}));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(list.Model()->Row(row)->image, kIconNotLookedUp) << row;
+    }
+    std::vector<int> icons;
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_FALSE(list.Model()->index(row).data(Qt::DecorationRole).isNull()) << row;
+        icons.push_back(list.Model()->Row(row)->image);
+    }
+    auto& images = platform::SystemImageList::Instance();
+    EXPECT_EQ(icons[0], images.IconIndex(platform::IconKind::File, "clip.mp4"));
+    EXPECT_EQ(icons[1], images.IconIndex(platform::IconKind::Folder, "folder"));
+    EXPECT_EQ(icons[2], images.IconIndex(platform::IconKind::File, "notes.txt"));
+    EXPECT_EQ(icons[3], icons[0]); // a video by its name, whatever its title
+    EXPECT_NE(icons[2], icons[0]);
 }
 
 TEST_F(FileListCtrlTest, AFailedNavigationChangesNothing) {
