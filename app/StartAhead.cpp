@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <future>
+#include <pthread.h>
 
 namespace {
 
@@ -14,6 +15,7 @@ std::future<std::optional<StartFound>>& Ahead() {
 }
 
 std::optional<StartFound> FindAndList() {
+    pthread_setname_np(pthread_self(), "kolva-start"); // as profilers and top -H show it
     try {
         StartFound found;
         found.replay = ReplayRenameJournals();
