@@ -12,7 +12,46 @@
 
 namespace platform {
 
+namespace {
+
+FindData FoundEntry(const struct stat& info) {
+    FindData data;
+    if (S_ISDIR(info.st_mode)) {
+        data.attributes = FILE_ATTRIBUTE_DIRECTORY;
+    } else {
+        data.size = static_cast<uint64_t>(info.st_size);
+    }
+    return data;
+}
+
+// The entry at the location's path as written, found with one system call (a drop asks this for the
+// thumbnail of every video); nullopt when that finds nothing, and the search that ignores case and
+// tells links that lead nowhere has to be made.
+std::optional<FindData> FindAsWritten(std::string_view location) {
+    const std::string_view name = location.substr(location.rfind('\\') + 1);
+    if (name.empty() || name == "." || name == ".." || name.size() == location.size()) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> written = host::HostPathAsWritten(location);
+    struct stat info {};
+    if (!written || stat(written->c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> stored = HostNameToAnsi(written->substr(written->rfind('/') + 1));
+    if (!stored) {
+        return std::nullopt;
+    }
+    FindData data = FoundEntry(info);
+    data.name = std::move(*stored);
+    return data;
+}
+
+} // namespace
+
 std::optional<FindData> FindFirstFileA(std::string_view location) {
+    if (std::optional<FindData> found = FindAsWritten(location)) {
+        return found;
+    }
     auto resolved = host::ResolveLocation(location);
     if (!resolved || !resolved->exists) {
         return std::nullopt;
@@ -22,12 +61,7 @@ std::optional<FindData> FindFirstFileA(std::string_view location) {
     if (stat(resolved->path.c_str(), &info) != 0 && lstat(resolved->path.c_str(), &info) != 0) {
         return std::nullopt;
     }
-    FindData data;
-    if (S_ISDIR(info.st_mode)) {
-        data.attributes = FILE_ATTRIBUTE_DIRECTORY;
-    } else {
-        data.size = static_cast<uint64_t>(info.st_size);
-    }
+    FindData data = FoundEntry(info);
     if (!resolved->givenName.empty()) {
         std::string stored = resolved->path.substr(resolved->path.rfind('/') + 1);
         auto name = HostNameToAnsi(stored);
