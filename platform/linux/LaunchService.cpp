@@ -89,13 +89,6 @@ LaunchResult CannotStart(GAppInfo* app, const char* detail) {
 }
 
 LaunchResult Launch(GAppInfo* app, const std::string& hostPath) {
-    // GIO drops an entry whose program is missing when it reads the entries, but the program can go
-    // later; then the spawn would fail out of sight, in the helper.
-    const char* executable = g_app_info_get_executable(app);
-    if (executable != nullptr && executable[0] != '\0' && !GText(g_find_program_in_path(executable))) {
-        return {LaunchStatus::ProgramMissing,
-                std::string("プログラム '") + executable + "' が見つかりません。"};
-    }
     GOwned<GFile> file(g_file_new_for_path(hostPath.c_str()));
     GText uri(g_file_get_uri(file.get()));
     GList uris{uri.get(), nullptr, nullptr};
@@ -164,7 +157,9 @@ public:
                 continue;
             }
             AppEntry entry = EntryOf(app, false);
-            GText key(g_utf8_collate_key(entry.name.c_str(), -1));
+            // In the order of the names as the user reads them, whatever their case.
+            GText folded(g_utf8_casefold(entry.name.c_str(), -1));
+            GText key(g_utf8_collate_key(folded.get(), -1));
             others.emplace_back(std::move(key), std::move(entry));
         }
         std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) {

@@ -98,9 +98,9 @@ std::filesystem::path XdgSandbox::AddRecorder(std::string_view name) const {
 }
 
 void XdgSandbox::AddApplication(std::string_view id, std::string_view name, std::string_view exec,
-                                const std::vector<std::string>& types) {
-    std::string entry =
-        "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\nExec=" + std::string(exec) + "\n";
+                                const std::vector<std::string>& types, std::string_view extra) {
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + std::string(name) +
+                        "\nExec=" + std::string(exec) + "\n" + std::string(extra);
     if (!types.empty()) {
         entry += "MimeType=";
         for (const std::string& type : types) {

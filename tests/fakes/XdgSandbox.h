@@ -28,9 +28,10 @@ public:
     std::filesystem::path AddScript(std::string_view name, std::string_view text) const;
     /// A program that records each call's arguments for WaitForCalls; returns its path.
     std::filesystem::path AddRecorder(std::string_view name) const;
-    /// A desktop entry of the user's with the given Exec line, claiming `types`.
+    /// A desktop entry of the user's with the given Exec line, claiming `types`; `extra` lines are
+    /// added as they stand.
     void AddApplication(std::string_view id, std::string_view name, std::string_view exec,
-                        const std::vector<std::string>& types = {});
+                        const std::vector<std::string>& types = {}, std::string_view extra = {});
     /// Files whose names match `pattern` ("*.kvt") are of `type`.
     void AddType(std::string_view type, std::string_view pattern);
     /// The user's default application for a type, as the desktop writes it.
