@@ -1,0 +1,93 @@
+#include "ListWindow.h"
+#include "app/CNavToolBar.h"
+#include "app/Resources.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+
+namespace {
+
+using Stack = ListWindow::Stack;
+
+class KeysTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(m_window.Current(), "P:\\"); }
+
+    ListWindow m_window;
+};
+
+TEST_F(KeysTest, BackspaceGoesBackWithShiftForwardAndCtrlChangesNothing) {
+    m_window.Go("P:\\A");
+    m_window.Go("P:\\B");
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char* shown;
+        Stack back;
+        Stack forward;
+    } steps[] = {
+        {Qt::NoModifier, "P:\\A", {"P:\\"}, {"P:\\B"}},
+        {Qt::ShiftModifier, "P:\\B", {"P:\\A", "P:\\"}, {}},
+        {Qt::ControlModifier, "P:\\A", {"P:\\"}, {"P:\\B"}},
+        {Qt::ControlModifier | Qt::ShiftModifier, "P:\\B", {"P:\\A", "P:\\"}, {}},
+        {Qt::NoModifier, "P:\\A", {"P:\\"}, {"P:\\B"}},
+        {Qt::NoModifier, "P:\\", {}, {"P:\\A", "P:\\B"}},
+        // Nothing left to go back to: only the buttons are brought up to date.
+        {Qt::NoModifier, "P:\\", {}, {"P:\\A", "P:\\B"}},
+    };
+    for (const auto& step : steps) {
+        m_window.Key(Qt::Key_Backspace, step.modifiers);
+        EXPECT_EQ(m_window.Current(), step.shown) << step.modifiers;
+        EXPECT_EQ(m_window.Back(), step.back) << step.modifiers;
+        EXPECT_EQ(m_window.Forward(), step.forward) << step.modifiers;
+        EXPECT_EQ(m_window.Dlg().m_navToolBar->GetButton(ID_NAV_BACK)->isEnabled(), !step.back.empty());
+        EXPECT_EQ(m_window.Dlg().m_navToolBar->GetButton(ID_NAV_FORWARD)->isEnabled(), !step.forward.empty());
+    }
+}
+
+TEST_F(KeysTest, AutoRepeatedKeysAreHandledLikeFreshOnes) {
+    m_window.Go("P:\\A");
+    m_window.Go("P:\\A\\SUB");
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(), /*autorep=*/true);
+        QApplication::sendEvent(&m_window.List(), &repeat);
+    }
+    EXPECT_EQ(m_window.Current(), "P:\\");
+    EXPECT_EQ(m_window.Forward(), (Stack{"P:\\A", "P:\\A\\SUB"}));
+}
+
+TEST_F(KeysTest, F5ListsTheLocationAgainAndKeepsTheHistory) {
+    m_window.Go("P:\\A");
+    m_window.Go("P:\\B");
+    m_window.Key(Qt::Key_Backspace);
+    ASSERT_EQ(m_window.Current(), "P:\\A");
+    m_window.Stick().WriteFile("A/new.txt", "x");
+    ASSERT_EQ(m_window.RowOf("new.txt"), -1);
+    QSignalSpy navigated(&m_window.List(), &CFileListCtrl::Navigated);
+    m_window.Key(Qt::Key_F5);
+    EXPECT_EQ(navigated.size(), 1);
+    EXPECT_GE(m_window.RowOf("new.txt"), 0);
+    EXPECT_EQ(m_window.Current(), "P:\\A");
+    EXPECT_EQ(m_window.Back(), (Stack{"P:\\"}));
+    EXPECT_EQ(m_window.Forward(), (Stack{"P:\\B"}));
+}
+
+TEST_F(KeysTest, EnterOpensTheSelectionAndTheListKeepsItsOwnKeys) {
+    m_window.Select({"A"});
+    m_window.Key(Qt::Key_Return);
+    EXPECT_EQ(m_window.Current(), "P:\\A");
+    EXPECT_EQ(m_window.Back(), (Stack{"P:\\"}));
+    EXPECT_TRUE(m_window.Dlg().isVisible());
+    m_window.Select({"SUB"});
+    m_window.Key(Qt::Key_Enter); // the keypad's Enter
+    EXPECT_EQ(m_window.Current(), "P:\\A\\SUB");
+
+    // Keys outside the table reach the list: typing a name's first letters finds the item.
+    m_window.Key(Qt::Key_Backspace);
+    m_window.Key(Qt::Key_Backspace);
+    ASSERT_EQ(m_window.Current(), "P:\\");
+    m_window.Select({"A"});
+    QTest::keyClicks(&m_window.List(), QStringLiteral("ps"));
+    EXPECT_EQ(m_window.List().currentIndex().row(), m_window.RowOf("PSP"));
+}
+
+} // namespace
