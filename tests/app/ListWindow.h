@@ -50,6 +50,14 @@ public:
         return -1;
     }
 
+    /// A double-click on the item shown under `text`: its first click selects it, the second opens.
+    void DoubleClick(const std::string& text) {
+        List().doItemsLayout();
+        const QPoint center = List().visualRect(List().Model()->index(RowOf(text))).center();
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, center);
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, center);
+    }
+
     /// Selects exactly the items shown under these texts, the first one made current.
     void Select(const std::vector<std::string>& texts) {
         List().clearSelection();
