@@ -115,10 +115,15 @@ TEST_F(OpenItemsTest, DoubleClickOpensTheItemUnderThePointer) {
     m_window.DoubleClick("c.txt");
     EXPECT_EQ(m_launcher.OpenedNames(), (std::vector<std::string>{"c.txt"}));
 
+    // The folder entered has an item where B was; the click that opened B does not select it.
+    for (const char* name : {"B/1.txt", "B/2.txt", "B/3.txt", "B/4.txt"}) {
+        m_window.Stick().WriteFile(name, "x");
+    }
     m_window.DoubleClick("B");
     EXPECT_EQ(m_window.Current(), "P:\\B");
     EXPECT_EQ(m_window.Back(), (Stack{"P:\\"}));
     EXPECT_EQ(m_launcher.calls.size(), 1u);
+    EXPECT_TRUE(m_window.List().selectionModel()->selectedIndexes().isEmpty());
 }
 
 } // namespace

@@ -32,10 +32,19 @@ std::vector<int> SelectedRowsInOrder(const QItemSelectionModel& selection) {
 } // namespace
 
 void CFileListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    bool relisted = false;
+    const QMetaObject::Connection watch =
+        connect(m_model, &QAbstractItemModel::modelReset, this, [&relisted] { relisted = true; });
     if (event->button() == Qt::LeftButton) {
         OnLButtonDblClk(0, event->position().toPoint());
     }
-    QListView::mouseDoubleClickEvent(event);
+    disconnect(watch);
+    // Once a folder has been entered, the items the click was on are gone; the list's own handling
+    // would take the click as a fresh press on whatever now lies under the pointer, select it and
+    // start waiting for a drag of it.
+    if (!relisted) {
+        QListView::mouseDoubleClickEvent(event);
+    }
 }
 
 void CFileListCtrl::OnLButtonDblClk(int, const QPoint&) {
