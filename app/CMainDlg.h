@@ -10,7 +10,9 @@ class CNavToolBar;
 class CReBar;
 class CAddressComboBoxEx;
 class QLabel;
+class QAction;
 class QMenu;
+class QShortcut;
 class QStatusBar;
 namespace platform {
 class ILaunchUi;
@@ -69,6 +71,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool CreateFileList();
@@ -77,15 +80,19 @@ private:
     int CreateNavToolBar();
     int CreateAddressToolBar();
     void CreateReBar();
+    void FitAddressBand();
     void CreateStatusBar();
     void CreateSystemMenu();
-    void ShowSystemMenu();
+    void ShowSystemMenu(const QPoint& globalPos);
+    bool OpensWindowMenu(QObject* watched) const;
     void DefaultSysCommand(unsigned nID);
     void OnNavigated(const QString& location);
     void OnNavHistory(bool back);
 
     QIcon m_hIcon;
     QMenu* m_systemMenu = nullptr;
+    QAction* m_addressLabelAction = nullptr;
+    QShortcut* m_addressShortcut = nullptr;
     std::unique_ptr<platform::ILaunchUi> m_ownLaunchUi;
     platform::ILaunchUi* m_launchUi = nullptr; ///< set by a test; else m_ownLaunchUi
     std::string m_startPath;
