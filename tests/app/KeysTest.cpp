@@ -1,6 +1,7 @@
 #include "ListWindow.h"
 #include "app/CNavToolBar.h"
 #include "app/Resources.h"
+#include "tests/fakes/FakeFileOperations.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -88,6 +89,49 @@ TEST_F(KeysTest, EnterOpensTheSelectionAndTheListKeepsItsOwnKeys) {
     m_window.Select({"A"});
     QTest::keyClicks(&m_window.List(), QStringLiteral("ps"));
     EXPECT_EQ(m_window.List().currentIndex().row(), m_window.RowOf("PSP"));
+}
+
+TEST_F(KeysTest, DeleteHandsTheSelectionWithItsThumbnailsToTheShell) {
+    fakes::RecordingFileOperations shell;
+    platform::ScopedFileOperationService installed(shell);
+    m_window.Stick().WriteFile("clip.mp4", "not a titled video");
+    m_window.Stick().WriteFile("clip.THM", "thumbnail");
+    m_window.Stick().WriteFile("note.txt", "x");
+    ASSERT_EQ(m_window.List().NavigateTo(""), 0);
+    ASSERT_EQ(m_window.RowOf("clip.THM"), -1);
+    m_window.Select({"note.txt", "clip.mp4", "A"});
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        unsigned flags;
+    } cases[] = {
+        {Qt::NoModifier, 0x4048},      // to the trash
+        {Qt::ShiftModifier, 0x4008},   // for good
+        {Qt::ControlModifier, 0x4048}, // Ctrl plays no part
+    };
+    for (const auto& c : cases) {
+        shell.calls.clear();
+        m_window.Key(Qt::Key_Delete, c.modifiers);
+        ASSERT_EQ(shell.calls.size(), 1u) << c.modifiers;
+        const auto& call = shell.calls[0];
+        EXPECT_EQ(call.wFunc, platform::FO_DELETE);
+        EXPECT_EQ(call.flags, c.flags) << c.modifiers;
+        EXPECT_EQ(call.sources,
+                  (std::vector<std::string>{"P:\\A", "P:\\clip.MP4", "P:\\note.txt", "P:\\clip.THM"}));
+        EXPECT_EQ(call.target, "P:\\");
+    }
+    EXPECT_EQ(m_window.Back(), Stack{});
+}
+
+TEST_F(KeysTest, DeleteWithNothingSelectedStillRunsTheOperation) {
+    fakes::RecordingFileOperations shell;
+    platform::ScopedFileOperationService installed(shell);
+    m_window.Go("P:\\A");
+    m_window.Select({});
+    m_window.Key(Qt::Key_Delete);
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_TRUE(shell.calls[0].sources.empty());
+    EXPECT_EQ(shell.calls[0].target, "P:\\A");
+    EXPECT_EQ(shell.calls[0].flags, 0x4048u);
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // finding an item by its first letters) follows for every key, as in the system's list.
 #include "app/CMainDlg.h"
 #include "browser/CFileListCtrl.h"
+#include "platform/FileOperation.h"
 #include "transfer/HeldRenames.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -33,6 +36,15 @@ bool ShiftHeld() {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
+// Bytes of a path list up to and including its final NUL.
+size_t PathListBytes(const char* list) {
+    const char* end = list;
+    while (*end != '\0') {
+        end += std::strlen(end) + 1;
+    }
+    return static_cast<size_t>(end - list) + 1;
+}
+
 } // namespace
 
 void CFileListCtrl::keyPressEvent(QKeyEvent* event) {
@@ -55,6 +67,14 @@ void CFileListCtrl::OnKeyDown(int nChar, int, int) {
     case VK_RETURN:
         OpenSelectedItem();
         break;
+    case VK_DELETE: {
+        RestoreHeldRenames();
+        // With nothing selected the shell gets the empty list, and the location is still listed again.
+        const std::unique_ptr<char[]> paths(GetSelectedPaths(nullptr));
+        RunFileOperation(paths.get(), PathListBytes(paths.get()), m_currentPath.c_str(), platform::FO_DELETE,
+                         ShiftHeld() ? 0u : unsigned{platform::FOF_ALLOWUNDO});
+        break;
+    }
     case VK_F5:
         RestoreHeldRenames();
         NavigateTo(std::string());

@@ -5,9 +5,9 @@
 #include "platform/Launch.h"
 #include "platform/qt/LaunchUi.h"
 #include "transfer/HeldRenames.h"
+#include "transfer/gui/SelectedRows.h"
 
 #include <QMouseEvent>
-#include <algorithm>
 
 namespace {
 
@@ -18,16 +18,6 @@ struct SelectedItem {
     uint32_t flags = 0;
     IdListPtr absoluteList;
 };
-
-std::vector<int> SelectedRowsInOrder(const QItemSelectionModel& selection) {
-    std::vector<int> rows;
-    for (const QModelIndex& index : selection.selectedIndexes()) {
-        rows.push_back(index.row());
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
 
 } // namespace
 
@@ -54,7 +44,7 @@ void CFileListCtrl::OnLButtonDblClk(int, const QPoint&) {
 int CFileListCtrl::OpenSelectedItem() {
     RestoreHeldRenames();
     std::vector<SelectedItem> selected;
-    for (int row : SelectedRowsInOrder(*selectionModel())) {
+    for (int row : SelectedRows(*selectionModel())) {
         const ListItemData* data = ItemData(row);
         if (data != nullptr) {
             selected.push_back({data->parsingName, data->flags,
