@@ -8,6 +8,10 @@ bool FailingFileIo::Fault::Fire() {
     if (times == 0) {
         return false;
     }
+    if (after > 0) {
+        --after;
+        return false;
+    }
     if (times > 0) {
         --times;
     }
@@ -31,9 +35,13 @@ size_t FailingFileIo::Allow(Budget& budget, size_t count) {
         budget.fault.Fire();
         return 0;
     }
-    size_t allowed = count < budget.left ? count : static_cast<size_t>(budget.left);
-    budget.left -= allowed;
-    return allowed;
+    return count < budget.left ? count : static_cast<size_t>(budget.left);
+}
+
+void FailingFileIo::Spend(Budget& budget, ssize_t count) {
+    if (budget.fault.times != 0 && count > 0) {
+        budget.left -= static_cast<uint64_t>(count);
+    }
 }
 
 void FailingFileIo::Wrote(ssize_t count) {
@@ -66,6 +74,8 @@ ssize_t FailingFileIo::CopyRange(int in, int out, size_t count) {
         return -1;
     }
     ssize_t n = m_real.CopyRange(in, out, allowed);
+    Spend(m_reads, n);
+    Spend(m_writes, n);
     if (n > 0) {
         bytesRead += static_cast<uint64_t>(n);
     }
@@ -80,6 +90,7 @@ ssize_t FailingFileIo::Read(int fd, void* buffer, size_t count) {
         return -1;
     }
     ssize_t n = m_real.Read(fd, buffer, allowed);
+    Spend(m_reads, n);
     if (n > 0) {
         bytesRead += static_cast<uint64_t>(n);
     }
@@ -92,6 +103,7 @@ ssize_t FailingFileIo::Write(int fd, const void* buffer, size_t count) {
         return -1;
     }
     ssize_t n = m_real.Write(fd, buffer, allowed);
+    Spend(m_writes, n);
     Wrote(n);
     return n;
 }

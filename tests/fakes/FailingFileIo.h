@@ -16,8 +16,9 @@ class FailingFileIo final : public platform::host::IFileIo {
 public:
     struct Fault {
         int error = 0;
-        int times = 0;
-        bool Fire(); ///< true when the fault takes this call (and counts it)
+        int times = 0; ///< how many calls fail
+        int after = 0; ///< how many calls pass before the first failure
+        bool Fire();   ///< true when the fault takes this call (and counts it)
     };
 
     /// Writes (copy_file_range included) fail once `afterBytes` more bytes have been written.
@@ -67,6 +68,8 @@ private:
     };
     /// How much of `count` may pass before a budget's fault fires; 0 with errno set when it fires now.
     static size_t Allow(Budget& budget, size_t count);
+    /// Counts what really passed.
+    static void Spend(Budget& budget, ssize_t count);
     void Wrote(ssize_t count);
 
     Budget m_writes;
