@@ -56,6 +56,8 @@ protected:
     fakes::FailingFileIo io;
     platform::host::ScopedFileIo ioGuard{io};
     fakes::ScriptedFileOperationUi ui;
+    /// The dialogs the operation talks to: `ui`, or a test's own that passes the calls on to it.
+    platform::IFileOperationUi* shownTo = &ui;
     std::vector<platform::FileOperationRecord> records;
     bool aborted = false;
 };
