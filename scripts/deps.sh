@@ -6,7 +6,8 @@ set -euo pipefail
 KOLVA_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
     libglib2.0-dev libgtest-dev libgmock-dev fonts-ipafont-gothic)
 if [ "${1:-}" = "--test" ]; then
-    KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb)
+    # FAT images mounted without the kernel (fusefat, mkfs.vfat, exFAT tools) and gio for the trash checks.
+    KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb fusefat dosfstools exfatprogs exfat-fuse libglib2.0-bin)
 fi
 
 missing=()
