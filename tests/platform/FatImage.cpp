@@ -31,8 +31,8 @@ std::string FindProgram(const std::string& name) {
     return {};
 }
 
-// Runs a program with its output discarded; true when it exits with 0.
-bool Run(std::vector<std::string> arguments) {
+// Runs a program with its output discarded (or written to `output`); true when it exits with 0.
+bool Run(std::vector<std::string> arguments, const std::string& output = "/dev/null") {
     std::vector<char*> argv;
     for (auto& argument : arguments) {
         argv.push_back(argument.data());
@@ -40,7 +40,7 @@ bool Run(std::vector<std::string> arguments) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
     int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -48,6 +48,12 @@ bool Run(std::vector<std::string> arguments) {
     int status = 0;
     return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
+}
+
+// fuse3 names it fusermount3; a system may have only the old name.
+std::string Unmounter() {
+    std::string path = FindProgram("fusermount3");
+    return path.empty() ? FindProgram("fusermount") : path;
 }
 
 bool IsMountPoint(const std::filesystem::path& folder) {
@@ -78,12 +84,12 @@ std::string FatImage::Unavailable() {
     if (access("/dev/fuse", R_OK | W_OK) != 0) {
         return "/dev/fuse is not usable here";
     }
-    for (const char* program : {"fusefat", "mkfs.vfat", "fusermount"}) {
+    for (const char* program : {"fusefat", "mkfs.vfat"}) {
         if (FindProgram(program).empty()) {
-            return std::string(program) + " is not installed (packages fusefat, dosfstools, fuse)";
+            return std::string(program) + " is not installed (packages fusefat, dosfstools)";
         }
     }
-    return {};
+    return Unmounter().empty() ? "fusermount is not installed (package fuse3)" : "";
 }
 
 FatImage::FatImage(const std::filesystem::path& folder, const std::filesystem::path& mountPoint,
@@ -100,8 +106,53 @@ FatImage::FatImage(const std::filesystem::path& folder, const std::filesystem::p
 
 FatImage::~FatImage() {
     if (m_mounted) {
-        Run({FindProgram("fusermount"), "-u", m_mountPoint.string()});
+        Run({Unmounter(), "-u", m_mountPoint.string()});
         WaitFor(m_mountPoint, false);
+    }
+}
+
+std::string ExFatImage::Unavailable() {
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+        return "/dev/fuse is not usable here";
+    }
+    if (geteuid() != 0 || access("/dev/loop-control", W_OK) != 0) {
+        return "loop devices cannot be made here";
+    }
+    for (const char* program : {"mkfs.exfat", "mount.exfat-fuse", "losetup"}) {
+        if (FindProgram(program).empty()) {
+            return std::string(program) + " is not installed (packages exfatprogs, exfat-fuse, mount)";
+        }
+    }
+    return Unmounter().empty() ? "fusermount is not installed (package fuse3)" : "";
+}
+
+ExFatImage::ExFatImage(const std::filesystem::path& folder, const std::filesystem::path& mountPoint,
+                       unsigned megabytes)
+    : m_mountPoint(mountPoint) {
+    const std::string image = (folder / "exfat.img").string();
+    const std::string output = (folder / "loop.txt").string();
+    std::filesystem::create_directories(mountPoint);
+    std::ofstream(image).close();
+    std::filesystem::resize_file(image, uint64_t{megabytes} << 20);
+    if (!Run({FindProgram("mkfs.exfat"), image}) ||
+        !Run({FindProgram("losetup"), "-f", "--show", image}, output)) {
+        return;
+    }
+    std::getline(std::ifstream(output), m_loopDevice);
+    if (m_loopDevice.empty()) {
+        return;
+    }
+    Run({FindProgram("mount.exfat-fuse"), m_loopDevice, mountPoint.string()});
+    m_mounted = WaitFor(mountPoint, true);
+}
+
+ExFatImage::~ExFatImage() {
+    if (m_mounted) {
+        Run({Unmounter(), "-u", m_mountPoint.string()});
+        WaitFor(m_mountPoint, false);
+    }
+    if (!m_loopDevice.empty()) {
+        Run({FindProgram("losetup"), "-d", m_loopDevice});
     }
 }
 

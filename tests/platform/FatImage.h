@@ -27,4 +27,25 @@ private:
     bool m_mounted = false;
 };
 
+/// An exFAT file system through exfat-fuse. As root that driver wants a block device, so the image is
+/// put on a loop device first: this works only where loop devices can be made (not in most containers).
+class ExFatImage {
+public:
+    /// Why exFAT images cannot be used here; empty when they can.
+    static std::string Unavailable();
+
+    ExFatImage(const std::filesystem::path& folder, const std::filesystem::path& mountPoint,
+               unsigned megabytes);
+    ~ExFatImage();
+    ExFatImage(const ExFatImage&) = delete;
+    ExFatImage& operator=(const ExFatImage&) = delete;
+
+    bool Mounted() const { return m_mounted; }
+
+private:
+    std::filesystem::path m_mountPoint;
+    std::string m_loopDevice;
+    bool m_mounted = false;
+};
+
 } // namespace optest

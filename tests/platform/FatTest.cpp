@@ -156,3 +156,43 @@ TEST_F(FatTest, MountPointsAreNeverDeleted) {
 }
 
 } // namespace
+
+namespace {
+
+class ExFatTest : public optest::FileOperationWorld {
+protected:
+    void SetUp() override {
+        if (std::string why = optest::ExFatImage::Unavailable(); !why.empty()) {
+            GTEST_SKIP() << "no exFAT file system here: " << why;
+        }
+        m_image = std::make_unique<optest::ExFatImage>(temp.MakeDir("image"), Host("exfat"), 16);
+        if (!m_image->Mounted()) {
+            GTEST_SKIP() << "the exFAT image could not be mounted";
+        }
+        volumes.Add('E', platform::DRIVE_REMOVABLE, Host("exfat").string());
+    }
+
+    std::unique_ptr<optest::ExFatImage> m_image;
+};
+
+// exfat-fuse mounts as "fuseblk", which names no file system: the device's own first sector tells.
+TEST_F(ExFatTest, AFuseblkMountIsKnownByItsDevice) {
+    const auto facts = platform::host::FactsOfFolder(Host("exfat").string(), platform::host::CurrentMounts());
+    EXPECT_EQ(facts.fat, platform::host::FatKind::ExFat);
+}
+
+TEST_F(ExFatTest, CollisionNamesAndForbiddenNamesOnTheStick) {
+    temp.WriteFile("exfat/CLIP.MP4", "old");
+    temp.WriteFile("src/clip.mp4", "new");
+    temp.WriteFile("src/a|b.mp4", "bar");
+    ui.errorAnswers = {ErrorAnswer::Skip};
+    EXPECT_NE(Copy({OnC("src/clip.mp4"), OnC("src/a|b.mp4")}, "E:\\"), 0);
+    EXPECT_EQ(ui.errors, std::vector<std::string>{texts::CopyError("a|b.mp4", texts::kForbiddenCharacters)});
+    EXPECT_EQ(records[0].written, "E:\\clip - コピー.mp4");
+    EXPECT_EQ(Read("exfat/clip - コピー.mp4"), "new");
+    EXPECT_EQ(Read("exfat/CLIP.MP4"), "old");
+    EXPECT_TRUE(platform::RenameNoReplace("E:\\clip - コピー.mp4", "E:\\CLIP - コピー.MP4"));
+    EXPECT_EQ(Names("exfat"), (std::vector<std::string>{"CLIP - コピー.MP4", "CLIP.MP4"}));
+}
+
+} // namespace
