@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gio/gio.h>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <spawn.h>
@@ -133,9 +134,9 @@ TEST_F(TrashTest, AFileLandsInTheTrashWithTheInfoGioWrites) {
     const auto ours = Lines(Trash() / "info/clip 1.mp4.trashinfo");
     ASSERT_EQ(ours.size(), 3u);
     EXPECT_EQ(ours[0], "[Trash Info]");
-    const std::string folder = Host("videos").string();
-    EXPECT_EQ(ours[1],
-              "Path=" + std::string(g_uri_escape_string(folder.c_str(), "/", false)) + "/clip%201.mp4");
+    std::unique_ptr<char, decltype(&g_free)> folder(g_uri_escape_string(Host("videos").c_str(), "/", false),
+                                                    &g_free);
+    EXPECT_EQ(ours[1], "Path=" + std::string(folder.get()) + "/clip%201.mp4");
     EXPECT_TRUE(std::regex_match(ours[2], std::regex(R"(DeletionDate=\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")));
 
     // The same kind of file sent by gio: the same layout, line by line.
