@@ -6,7 +6,6 @@
 //
 // usage: bench_copy [ROUNDS]
 #include "bench/support/BenchSupport.h"
-#include "platform/PathList.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,7 +56,7 @@ uint64_t BytesBelow(const std::filesystem::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = bench::Rounds(argc, argv);
     bench::TempBase base;
     const auto source = base.Path() / "src";
     const auto stick = base.Path() / "stick";
@@ -69,21 +68,17 @@ int main(int argc, char** argv) {
     setenv("KOLVA_DRIVES", drives.c_str(), 1);
     setenv("KOLVA_DRIVES_ONLY", "1", 1);
 
-    const std::string list = platform::MakePathList({"S:\\videos"});
     double best = 1e9;
     double bestCp = 1e9;
     for (int round = 0; round < rounds; ++round) {
         auto ours = [&] {
             std::filesystem::create_directories(stick / "ours");
             bench::YesUi ui;
-            platform::SHFILEOPSTRUCTA operation;
-            operation.wFunc = platform::FO_COPY;
-            operation.pFrom = list.data();
-            operation.pTo = "P:\\ours";
-            operation.fFlags =
-                platform::FOF_ALLOWUNDO | platform::FOF_RENAMEONCOLLISION | platform::FOF_WANTNUKEWARNING;
-            double seconds = bench::Seconds([&] { platform::SHFileOperationA(&operation, list.size(), ui); });
-            if (ui.errors != 0 || BytesBelow(stick / "ours") != BytesBelow(source)) {
+            int result = 0;
+            double seconds = bench::Seconds([&] {
+                result = bench::RunShellOperation(platform::FO_COPY, {"S:\\videos"}, "P:\\ours", ui);
+            });
+            if (result != 0 || ui.errors != 0 || BytesBelow(stick / "ours") != BytesBelow(source)) {
                 std::fprintf(stderr, "bench_copy: the copy is incomplete\n");
                 std::exit(1);
             }
@@ -104,13 +99,8 @@ int main(int argc, char** argv) {
         };
         double oursSeconds = 0;
         double theirSeconds = 0;
-        if (round % 2 == 0) {
-            oursSeconds = ours();
-            theirSeconds = theirs();
-        } else {
-            theirSeconds = theirs();
-            oursSeconds = ours();
-        }
+        bench::Alternate(
+            round, [&] { oursSeconds = ours(); }, [&] { theirSeconds = theirs(); });
         std::filesystem::remove_all(stick / "ours");
         std::filesystem::remove_all(stick / "cp");
         sync();

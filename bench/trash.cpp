@@ -6,7 +6,6 @@
 //
 // usage: bench_trash [ROUNDS]
 #include "bench/support/BenchSupport.h"
-#include "platform/PathList.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,7 +32,7 @@ std::vector<std::string> MakeFiles(const std::filesystem::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = bench::Rounds(argc, argv);
     bench::TempBase base;
     const auto home = base.Path() / "home";
     const auto trash = home / ".local/share/Trash";
@@ -53,16 +52,10 @@ int main(int argc, char** argv) {
             for (const std::string& name : MakeFiles(base.Path() / "ours")) {
                 locations.push_back("T:\\ours\\" + name);
             }
-            const std::string list = platform::MakePathList(locations);
             bench::YesUi ui;
-            platform::SHFILEOPSTRUCTA operation;
-            operation.wFunc = platform::FO_DELETE;
-            operation.pFrom = list.data();
-            operation.fFlags =
-                platform::FOF_ALLOWUNDO | platform::FOF_RENAMEONCOLLISION | platform::FOF_WANTNUKEWARNING;
             int result = 0;
-            double seconds =
-                bench::Seconds([&] { result = platform::SHFileOperationA(&operation, list.size(), ui); });
+            double seconds = bench::Seconds(
+                [&] { result = bench::RunShellOperation(platform::FO_DELETE, locations, nullptr, ui); });
             if (result != 0 || ui.errors != 0 || !std::filesystem::is_empty(base.Path() / "ours")) {
                 std::fprintf(stderr, "bench_trash: not everything went to the trash\n");
                 std::exit(1);
@@ -86,16 +79,17 @@ int main(int argc, char** argv) {
         };
         double oursSeconds = 0;
         double theirSeconds = 0;
-        std::filesystem::remove_all(trash);
-        if (round % 2 == 0) {
-            oursSeconds = ours();
-            std::filesystem::remove_all(trash);
-            theirSeconds = theirs();
-        } else {
-            theirSeconds = theirs();
-            std::filesystem::remove_all(trash);
-            oursSeconds = ours();
-        }
+        // Each run finds an empty trash, so that none pays for another's name collisions.
+        bench::Alternate(
+            round,
+            [&] {
+                std::filesystem::remove_all(trash);
+                oursSeconds = ours();
+            },
+            [&] {
+                std::filesystem::remove_all(trash);
+                theirSeconds = theirs();
+            });
         std::printf("round %d: ours %.1f ms, gio %.1f ms\n", round + 1, oursSeconds * 1e3,
                     theirSeconds * 1e3);
     }

@@ -1,5 +1,8 @@
 #include "bench/support/BenchSupport.h"
 
+#include "platform/PathList.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <spawn.h>
 #include <stdexcept>
@@ -34,6 +37,22 @@ bool RunProgram(const std::vector<std::string>& arguments) {
     }
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int Rounds(int argc, char** argv, int fallback) {
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : fallback;
+}
+
+int RunShellOperation(unsigned wFunc, const std::vector<std::string>& locations, const char* target,
+                      YesUi& ui) {
+    const std::string list = platform::MakePathList(locations);
+    platform::SHFILEOPSTRUCTA operation;
+    operation.wFunc = wFunc;
+    operation.pFrom = list.data();
+    operation.pTo = target;
+    operation.fFlags =
+        platform::FOF_ALLOWUNDO | platform::FOF_RENAMEONCOLLISION | platform::FOF_WANTNUKEWARNING;
+    return platform::SHFileOperationA(&operation, list.size(), ui);
 }
 
 } // namespace bench

@@ -44,6 +44,25 @@ public:
     int errors = 0;
 };
 
+/// The rounds asked for on the command line (the first argument), else `fallback`.
+int Rounds(int argc, char** argv, int fallback = 3);
+
+/// SHFileOperationA on the locations with the flags of a drop and of the Delete key (0x4048); its result.
+int RunShellOperation(unsigned wFunc, const std::vector<std::string>& locations, const char* target,
+                      YesUi& ui);
+
+/// Runs the two in an order that alternates with the round, so neither always inherits the other's
+/// write-back.
+template <class First, class Second> void Alternate(int round, First first, Second second) {
+    if (round % 2 == 0) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
+}
+
 /// Seconds taken by `work`.
 template <class Work> double Seconds(Work work) {
     const auto start = std::chrono::steady_clock::now();

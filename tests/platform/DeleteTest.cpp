@@ -2,7 +2,6 @@
 #include "tests/platform/FileOperationWorld.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -168,35 +167,11 @@ TEST_F(DeleteTest, ALinkIsDeletedNotWhatItPointsTo) {
     EXPECT_EQ(Read("real/sub/b.txt"), "b");
 }
 
-// Sets an environment variable for a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 TEST_F(DeleteTest, RootsDrivesHomeAndVirtualItemsAreNeverDeleted) {
     temp.WriteFile("users/me/notes.txt", "n");
     temp.WriteFile("stick/video.mp4", "v");
     temp.WriteFile("ok.txt", "ok");
-    ScopedEnv home("HOME", Host("users/me").string());
+    optest::ScopedEnv home("HOME", Host("users/me").string());
     const std::string virtualItem = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
     ui.answers = {true};
     ui.errorAnswers.assign(7, ErrorAnswer::Skip);

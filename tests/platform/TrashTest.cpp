@@ -7,7 +7,6 @@
 #include <fstream>
 #include <gio/gio.h>
 #include <memory>
-#include <optional>
 #include <regex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,29 +34,6 @@ const std::filesystem::path& TrashHome() {
     }();
     return home;
 }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 std::vector<std::string> Lines(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -115,9 +91,9 @@ protected:
         return names;
     }
 
-    ScopedEnv m_home{"HOME", TrashHome().string()};
+    optest::ScopedEnv m_home{"HOME", TrashHome().string()};
     std::filesystem::path m_data = TrashHome() / ".local/share";
-    ScopedEnv m_dataHome{"XDG_DATA_HOME", m_data.string()};
+    optest::ScopedEnv m_dataHome{"XDG_DATA_HOME", m_data.string()};
 };
 
 TEST_F(TrashTest, AFileLandsInTheTrashWithTheInfoGioWrites) {
