@@ -2,6 +2,7 @@
 #include "tests/platform/FileOperationWorld.h"
 
 #include <cerrno>
+#include <ostream>
 
 namespace {
 
@@ -35,13 +36,30 @@ const Fault kFaults[] = {
      }},
 };
 
+struct Answer {
+    const char* name;
+    ErrorAnswer value;
+};
+
+const Answer kAnswers[] = {
+    {"Retry", ErrorAnswer::Retry}, {"Skip", ErrorAnswer::Skip}, {"Cancel", ErrorAnswer::Cancel}};
+
+// Test names and ctest's listing show these by name.
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+void PrintTo(const Answer& answer, std::ostream* out) {
+    *out << answer.name;
+}
+
 class CopyErrorsTest : public optest::FileOperationWorld,
-                       public ::testing::WithParamInterface<std::tuple<Fault, ErrorAnswer>> {};
+                       public ::testing::WithParamInterface<std::tuple<Fault, Answer>> {};
 
 // Three files, the middle one failing: what the user answers decides its fate and the last one's; the
 // first one stays copied whatever happens, and no partial file is left anywhere.
 TEST_P(CopyErrorsTest, AnErrorIsShownAndNothingIsLost) {
-    const auto& [fault, answer] = GetParam();
+    const auto& [fault, given] = GetParam();
+    const ErrorAnswer answer = given.value;
     const std::string middle = optest::Pattern(3 << 20);
     temp.WriteFile("src/a.txt", "a");
     temp.WriteFile("src/b.bin", middle);
@@ -84,15 +102,12 @@ TEST_P(CopyErrorsTest, AnErrorIsShownAndNothingIsLost) {
     }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<Fault, ErrorAnswer>>& info) {
-    static const char* const answers[] = {"Retry", "Skip", "Cancel"};
-    return std::string(std::get<0>(info.param).name) + answers[static_cast<int>(std::get<1>(info.param))];
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Fault, Answer>>& info) {
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultsAndAnswers, CopyErrorsTest,
-                         ::testing::Combine(::testing::ValuesIn(kFaults),
-                                            ::testing::Values(ErrorAnswer::Retry, ErrorAnswer::Skip,
-                                                              ErrorAnswer::Cancel)),
+                         ::testing::Combine(::testing::ValuesIn(kFaults), ::testing::ValuesIn(kAnswers)),
                          CaseName);
 
 class CopyFallbackTest : public optest::FileOperationWorld {};

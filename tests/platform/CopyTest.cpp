@@ -131,6 +131,21 @@ TEST_F(CopyTest, AFileCopiedIntoItsOwnFolderGetsACopyName) {
     EXPECT_EQ(Read("dir/report.txt"), "mine");
 }
 
+TEST_F(CopyTest, UnderShiftJisLocationsAreInTheCodePageAndMessagesInUtf8) {
+    platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
+    temp.WriteFile("dir/日記.txt", "d");
+    temp.WriteFile("dir/表.txt", "t"); // 0x955C: a backslash as the second byte
+    ui.errorAnswers = {platform::ErrorAnswer::Skip};
+    EXPECT_NE(Copy({OnC("dir\\") + platform::Ansi("日記.txt"), OnC("dir\\") + platform::Ansi("表.txt"),
+                    OnC("dir\\") + platform::Ansi("無い.txt")},
+                   OnC("dir")),
+              0);
+    EXPECT_EQ(records[0].written, OnC("dir\\") + platform::Ansi("日記 - コピー.txt"));
+    EXPECT_EQ(records[1].written, OnC("dir\\") + platform::Ansi("表 - コピー.txt"));
+    EXPECT_EQ(Read("dir/表 - コピー.txt"), "t");
+    EXPECT_EQ(ui.errors, std::vector<std::string>{texts::CopyError("無い.txt", texts::ReasonOf(ENOENT))});
+}
+
 TEST_F(CopyTest, WithoutRenameOnCollisionNothingIsReplaced) {
     temp.WriteFile("src/x.txt", "new");
     temp.WriteFile("dst/X.TXT", "old");
