@@ -162,6 +162,7 @@ std::optional<FileCopier::Failure> FileCopier::Pump(int in, int out, const std::
     bool copyRangeRefused = false;
     off_t written = 0;
     m_writeBackStarted = 0;
+    m_previousStart = 0;
     m_writeBackWaited = 0;
     for (;;) {
         if (m_context.Cancelled()) {
@@ -198,23 +199,27 @@ std::optional<FileCopier::Failure> FileCopier::Pump(int in, int out, const std::
     }
 }
 
+// Two chunks stay in flight: the one just written starts on its way, and the copy waits for the one
+// before the previous, so the device always has work queued and Cancel waits for one chunk at most.
 int FileCopier::FollowWriteBack(int out, off_t written) {
     if (!m_destination.throttleWriteBack || written - m_writeBackStarted < static_cast<off_t>(kChunkBytes)) {
         return 0;
     }
     IFileIo& io = FileIo();
-    if (m_writeBackStarted > m_writeBackWaited) {
-        if (io.SyncRange(out, m_writeBackWaited, m_writeBackStarted - m_writeBackWaited,
-                         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) !=
-            0) {
-            return WriteBackUnsupported(errno) ? 0 : errno;
-        }
-        m_writeBackWaited = m_writeBackStarted;
-    }
     if (io.SyncRange(out, m_writeBackStarted, written - m_writeBackStarted, SYNC_FILE_RANGE_WRITE) != 0 &&
         !WriteBackUnsupported(errno)) {
         return errno;
     }
+    if (m_previousStart > m_writeBackWaited) {
+        if (io.SyncRange(out, m_writeBackWaited, m_previousStart - m_writeBackWaited,
+                         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) !=
+                0 &&
+            !WriteBackUnsupported(errno)) {
+            return errno;
+        }
+        m_writeBackWaited = m_previousStart;
+    }
+    m_previousStart = m_writeBackStarted;
     m_writeBackStarted = written;
     return 0;
 }

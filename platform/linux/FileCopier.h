@@ -56,8 +56,9 @@ private:
     CopyDestination m_destination;
     std::vector<char> m_buffer;
     bool m_copyRangeRefused = false;
-    off_t m_writeBackStarted = 0;
-    off_t m_writeBackWaited = 0;
+    off_t m_writeBackStarted = 0; ///< write-back begun up to here
+    off_t m_previousStart = 0;    ///< where the chunk before the last one begun started
+    off_t m_writeBackWaited = 0;  ///< on the medium up to here
     bool m_wroteAnything = false;
 };
 
