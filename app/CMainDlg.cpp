@@ -6,6 +6,8 @@
 #include "app/Resources.h"
 #include "browser/CFileListCtrl.h"
 #include "psp/DriveDetection.h"
+#include "transfer/HeldRenames.h"
+#include "transfer/gui/JournalReport.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -72,12 +74,19 @@ int CMainDlg::DoModal() {
 }
 
 void CMainDlg::EndDialog(int nResult) {
+    RestoreHeldRenames();
     done(nResult);
 }
 
 bool CMainDlg::OnInitDialog() {
     CreateSystemMenu();
     setWindowIcon(m_hIcon);
+    // Title names a run before could not put back (it was killed, or the power went) come back before
+    // anything is listed; a file of the own name that exists again keeps the title, and that is told.
+    const QString replayed = JournalReplayMessage(ReplayRenameJournals());
+    if (!replayed.isEmpty()) {
+        m_statusBar->showMessage(replayed);
+    }
     m_startPath = FindStartFolder();
     // When the start location cannot be opened the window shows an empty list; the user goes on from there.
     m_fileList->NavigateTo(m_startPath);
@@ -99,6 +108,9 @@ void CMainDlg::OnSize(int, int, int) {
     m_reBar->setGeometry(0, 0, width, m_reBar->CalcFixedLayout().height());
     int barHeight = m_reBar->CalcFixedLayout().height();
     m_reBar->setGeometry(0, 0, width, barHeight);
+    if (m_reBar->GetBandCount() > 1) {
+        FitAddressBand();
+    }
     m_fileList->setGeometry(0, barHeight, width, std::max(0, height - statusHeight - barHeight));
     m_statusBar->setGeometry(0, height - statusHeight, width, statusHeight);
     m_reBar->update();

@@ -1,4 +1,5 @@
 #include "platform/linux/OperationTexts.h"
+#include "tests/fakes/ScopedEnv.h"
 #include "tests/platform/FileOperationWorld.h"
 
 #include <cerrno>
@@ -171,7 +172,7 @@ TEST_F(DeleteTest, RootsDrivesHomeAndVirtualItemsAreNeverDeleted) {
     temp.WriteFile("users/me/notes.txt", "n");
     temp.WriteFile("stick/video.mp4", "v");
     temp.WriteFile("ok.txt", "ok");
-    optest::ScopedEnv home("HOME", Host("users/me").string());
+    fakes::ScopedEnv home("HOME", Host("users/me").string());
     const std::string virtualItem = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
     ui.answers = {true};
     ui.errorAnswers.assign(7, ErrorAnswer::Skip);

@@ -4,7 +4,6 @@
 #include "platform/linux/CopyNames.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -75,21 +74,6 @@ bool FileOperationWorld::NoTemporaryFiles() const {
         }
     }
     return true;
-}
-
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-        m_old = old;
-    }
-    setenv(name, value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (m_old) {
-        setenv(m_name, m_old->c_str(), 1);
-    } else {
-        unsetenv(m_name);
-    }
 }
 
 std::string Pattern(size_t size) {

@@ -9,7 +9,6 @@
 #include "tests/fakes/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,19 +60,6 @@ protected:
     platform::IFileOperationUi* shownTo = &ui;
     std::vector<platform::FileOperationRecord> records;
     bool aborted = false;
-};
-
-/// Sets an environment variable for a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
 };
 
 /// Bytes of a given size, different at every position, so that a misplaced chunk shows.

@@ -1,6 +1,7 @@
 #include "platform/shell/Folders.h"
 #include "platform/shell/Items.h"
 #include "platform/shell/Malloc.h"
+#include "tests/fakes/ScopedEnv.h"
 #include "tests/platform/FileOperationWorld.h"
 
 #include <cstdlib>
@@ -91,9 +92,9 @@ protected:
         return names;
     }
 
-    optest::ScopedEnv m_home{"HOME", TrashHome().string()};
+    fakes::ScopedEnv m_home{"HOME", TrashHome().string()};
     std::filesystem::path m_data = TrashHome() / ".local/share";
-    optest::ScopedEnv m_dataHome{"XDG_DATA_HOME", m_data.string()};
+    fakes::ScopedEnv m_dataHome{"XDG_DATA_HOME", m_data.string()};
 };
 
 TEST_F(TrashTest, AFileLandsInTheTrashWithTheInfoGioWrites) {
