@@ -26,7 +26,7 @@ TEST_F(LaunchDesktopTest, EnterHandsEachDocumentToItsApplicationAsOneArgument) {
         return;
     }
     ListWindow window;
-    const std::vector<std::string> names = {"-x;y $(id) 'q'.kvt", "two  spaces\n.kvt"};
+    const std::vector<std::string> names = {"-x;y $(id) 'q'.kvt", "two  spaces & \"dq\".kvt"};
     std::vector<std::string> expected;
     for (const std::string& name : names) {
         expected.push_back(window.Stick().WriteFile(name, "x").string());
