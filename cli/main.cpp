@@ -20,6 +20,9 @@ constexpr Command kCommands[] = {
     {"title", RunTitle, "title FILE...          the title stored in each MP4 file"},
     {"next-name", RunNextName, "next-name FOLDER       the next free PSP video name in a folder"},
     {"ls", RunLs, "ls LOCATION            what the browser lists at a location"},
+    {"copy", RunCopy,
+     "copy SOURCE... TARGET  copies as a drop would: PSP names onto the stick, titles off it"},
+    {"delete", RunDelete, "delete [--permanent] [--yes] ITEM...  to the trash (a stick's files for good)"},
 };
 
 int Usage() {
