@@ -28,7 +28,7 @@ inline std::string FormatFailureLine(const char* verb, const TransferredEntry& e
     std::string why = entry.record.reason;
     if (why.empty()) {
         why = entry.record.outcome == platform::EntryOutcome::Cancelled  ? "cancelled"
-              : entry.record.outcome == platform::EntryOutcome::Declined ? "declined or skipped"
+              : entry.record.outcome == platform::EntryOutcome::Declined ? "declined"
                                                                          : "failed";
     }
     return "kolva-cli: cannot " + std::string(verb) + " " +

@@ -110,8 +110,8 @@ TEST_F(TransferCommandsTest, DeleteTakesTheThumbnailAlongAndReportsWhatWasDeclin
     m_temp.WriteFile("stick/clip.THM", "");
     auto output = Delete({"P:\\clip.mp4"}, false); // answered no
     EXPECT_EQ(output.status, 1);
-    EXPECT_EQ(output.err, "kolva-cli: cannot delete P:\\clip.MP4: declined or skipped\n"
-                          "kolva-cli: cannot delete P:\\clip.THM: declined or skipped\n");
+    EXPECT_EQ(output.err, "kolva-cli: cannot delete P:\\clip.MP4: declined\n"
+                          "kolva-cli: cannot delete P:\\clip.THM: declined\n");
     EXPECT_TRUE(Exists("stick/clip.mp4"));
 
     UnattendedFileOperationUi yes(true);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace clitest {
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs the built kolva-cli with the arguments, the environment of the test with `env` laid over
+/// it, and standard input from /dev/null (no terminal to answer questions).
+CliResult RunCli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
+
+} // namespace clitest
