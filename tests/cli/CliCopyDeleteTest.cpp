@@ -2,7 +2,7 @@
 // copy and delete underneath.
 #include "tests/cli/CliProcess.h"
 #include "tests/fakes/Mp4Builder.h"
-#include "tests/fakes/TempDir.h"
+#include "tests/fakes/StickAndDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -11,46 +11,30 @@ namespace {
 using clitest::RunCli;
 using Strings = std::vector<std::string>;
 
-class CliCopyDeleteTest : public ::testing::Test {
+// The program sees the drives through KOLVA_DRIVES, as the fixture's own fake table would show them.
+class CliCopyDeleteTest : public ::testing::Test, protected fakes::StickAndDisk {
 protected:
     CliCopyDeleteTest() {
         m_temp.MakeDir("c/dst");
-        m_temp.MakeDir("stick/PSP/GAME");
         m_temp.MakeDir("stick/MP_ROOT/100MNV01");
         m_temp.MakeDir("home");
     }
 
     clitest::CliResult Cli(const Strings& args) {
-        const std::string drives = "C=fixed:" + (m_temp.Path() / "c").string() +
-                                   ";P=removable:" + (m_temp.Path() / "stick").string();
+        const std::string drives = "C=fixed:" + Host("c").string() + ";P=removable:" + Host("stick").string();
         return RunCli(args, {{"KOLVA_DRIVES", drives},
                              {"KOLVA_DRIVES_ONLY", "1"},
-                             {"HOME", (m_temp.Path() / "home").string()},
-                             {"XDG_DATA_HOME", (m_temp.Path() / "home/.local/share").string()},
+                             {"HOME", Host("home").string()},
+                             {"XDG_DATA_HOME", Host("home/.local/share").string()},
                              {"LC_ALL", "C.UTF-8"}});
     }
-
-    std::string Host(const std::string& relative) const { return (m_temp.Path() / relative).string(); }
-    bool Exists(const std::string& relative) const {
-        return std::filesystem::exists(m_temp.Path() / relative);
-    }
-    Strings Names(const std::string& relative) const {
-        Strings names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_temp.Path() / relative)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fakes::TempDir m_temp;
 };
 
 TEST_F(CliCopyDeleteTest, AVideoAndItsThumbnailTakeTheLowestFreeNumber) {
     m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00001.MP4", "one");
     m_temp.WriteFile("c/src/clip.mp4", "video");
     m_temp.WriteFile("c/src/clip.THM", "thumb");
-    const auto result = Cli({"copy", Host("c/src/clip.mp4"), "P:\\MP_ROOT\\100MNV01"});
+    const auto result = Cli({"copy", Host("c/src/clip.mp4").string(), "P:\\MP_ROOT\\100MNV01"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "C:\\src\\clip.MP4\tP:\\MP_ROOT\\100MNV01\\M4V00002.MP4\n"
                           "C:\\src\\clip.THM\tP:\\MP_ROOT\\100MNV01\\M4V00002.THM\n");
@@ -71,11 +55,11 @@ TEST_F(CliCopyDeleteTest, TwoVideosFillTheGapFirstAndPspNamesStay) {
 }
 
 TEST_F(CliCopyDeleteTest, TitlesOffTheStickAndATitleWithASlashLeftAlone) {
-    fakes::WriteTitledMp4(m_temp.Path() / "stick/MP_ROOT/100MNV01/M4V00001.MP4", u"運動会");
+    fakes::WriteTitledMp4(Host("stick/MP_ROOT/100MNV01/M4V00001.MP4"), u"運動会");
     m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00001.THM", "thumb");
-    fakes::WriteTitledMp4(m_temp.Path() / "stick/MP_ROOT/100MNV01/M4V00002.MP4", u"1/2");
+    fakes::WriteTitledMp4(Host("stick/MP_ROOT/100MNV01/M4V00002.MP4"), u"1/2");
     const auto result = Cli({"copy", "P:\\MP_ROOT\\100MNV01\\M4V00001.MP4",
-                             "P:\\MP_ROOT\\100MNV01\\M4V00002.MP4", Host("c/dst")});
+                             "P:\\MP_ROOT\\100MNV01\\M4V00002.MP4", Host("c/dst").string()});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "P:\\MP_ROOT\\100MNV01\\M4V00001.MP4\tC:\\dst\\運動会.MP4\n"
                           "P:\\MP_ROOT\\100MNV01\\M4V00002.MP4\tC:\\dst\\M4V00002.MP4\n"
@@ -100,7 +84,7 @@ TEST_F(CliCopyDeleteTest, DeleteOnTheStickWithYesAndWithoutATerminal) {
     EXPECT_NE(result.err.find("P:\\clip.MP4"), std::string::npos) << result.err;
     EXPECT_TRUE(Exists("stick/clip.mp4"));
 
-    result = Cli({"delete", "--yes", Host("stick/clip.mp4")});
+    result = Cli({"delete", "--yes", Host("stick/clip.mp4").string()});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(Names("stick"), (Strings{"MP_ROOT", "PSP"}));

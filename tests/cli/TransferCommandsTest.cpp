@@ -3,10 +3,8 @@
 #include "cli/ProgressLine.h"
 #include "cli/TransferLines.h"
 #include "platform/PathMap.h"
-#include "tests/fakes/CopyingFileOperations.h"
-#include "tests/fakes/FakeVolumes.h"
 #include "tests/fakes/Mp4Builder.h"
-#include "tests/fakes/TempDir.h"
+#include "tests/fakes/StickAndDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +13,11 @@ namespace {
 using Strings = std::vector<std::string>;
 using Mapped = std::vector<std::optional<std::string>>;
 
-class TransferCommandsTest : public ::testing::Test {
+class TransferCommandsTest : public ::testing::Test, protected fakes::StickAndDisk {
 protected:
     TransferCommandsTest() {
         m_temp.MakeDir("c/dst");
-        m_temp.MakeDir("stick/PSP/GAME");
         m_temp.MakeDir("stick/MP_ROOT/100MNV01");
-        m_volumes.Add('C', platform::DRIVE_FIXED, (m_temp.Path() / "c").string())
-            .Add('P', platform::DRIVE_REMOVABLE, (m_temp.Path() / "stick").string());
     }
 
     // Arguments mapped as the command maps them: host paths through the drives, others as they are.
@@ -38,16 +33,7 @@ protected:
     cli::CommandOutput Delete(const Strings& args, bool permanent) {
         return cli::DeleteForOutput(args, Map(args), permanent, m_ui);
     }
-    bool Exists(const std::string& relative) const {
-        return std::filesystem::exists(m_temp.Path() / relative);
-    }
 
-    platform::ScopedCodePage m_codePage{platform::kCodePageUtf8};
-    fakes::TempDir m_temp;
-    fakes::FakeVolumes m_volumes;
-    platform::ScopedVolumeService m_volumeGuard{m_volumes};
-    fakes::CopyingFileOperations m_shell;
-    platform::ScopedFileOperationService m_shellGuard{m_shell};
     UnattendedFileOperationUi m_ui{false};
 };
 
@@ -58,7 +44,7 @@ TEST_F(TransferCommandsTest, CopyOntoTheStickPrintsEachEntryWithItsPspName) {
     m_temp.WriteFile("c/src/notes.txt", "");
     // A host path and a location, as a user would mix them.
     const auto output =
-        Copy({(m_temp.Path() / "c/src/clip.mp4").string(), "C:\\src\\notes.txt", "P:\\MP_ROOT\\100MNV01"});
+        Copy({Host("c/src/clip.mp4").string(), "C:\\src\\notes.txt", "P:\\MP_ROOT\\100MNV01"});
     EXPECT_EQ(output.out, "C:\\src\\clip.MP4\tP:\\MP_ROOT\\100MNV01\\M4V00002.MP4\n"
                           "C:\\src\\notes.txt\tP:\\MP_ROOT\\100MNV01\\notes.txt\n"
                           "C:\\src\\clip.THM\tP:\\MP_ROOT\\100MNV01\\M4V00002.THM\n");
@@ -68,8 +54,8 @@ TEST_F(TransferCommandsTest, CopyOntoTheStickPrintsEachEntryWithItsPspName) {
 }
 
 TEST_F(TransferCommandsTest, CopyOffTheStickPrintsTitlesAndKeepsNamesTitlesCannotGive) {
-    fakes::WriteTitledMp4(m_temp.Path() / "stick/MP_ROOT/100MNV01/M4V00001.MP4", u"運動会");
-    fakes::WriteTitledMp4(m_temp.Path() / "stick/MP_ROOT/100MNV01/M4V00002.MP4", u"A/B");
+    fakes::WriteTitledMp4(Host("stick/MP_ROOT/100MNV01/M4V00001.MP4"), u"運動会");
+    fakes::WriteTitledMp4(Host("stick/MP_ROOT/100MNV01/M4V00002.MP4"), u"A/B");
     const auto output =
         Copy({"P:\\MP_ROOT\\100MNV01\\M4V00001.MP4", "P:\\MP_ROOT\\100MNV01\\M4V00002.MP4", "C:\\dst"});
     EXPECT_EQ(output.out, "P:\\MP_ROOT\\100MNV01\\M4V00001.MP4\tC:\\dst\\運動会.MP4\n"

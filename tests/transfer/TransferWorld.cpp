@@ -3,37 +3,13 @@
 #include "platform/PathList.h"
 #include "transfer/TransferList.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
-
 namespace transfertest {
 
 TransferWorld::TransferWorld() {
     m_temp.MakeDir("c/src");
     m_temp.MakeDir("c/dst");
-    m_temp.MakeDir("stick/PSP/GAME");
     m_temp.MakeDir("stick/MP_ROOT/100MNV01");
-    m_temp.MakeDir("other");
-    m_volumes.Add('C', platform::DRIVE_FIXED, Host("c").string())
-        .Add('P', platform::DRIVE_REMOVABLE, Host("stick").string())
-        .Add('R', platform::DRIVE_REMOVABLE, Host("other").string());
-}
-
-std::string TransferWorld::Read(const std::string& relative) const {
-    std::ifstream in(Host(relative), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> TransferWorld::Names(const std::string& relative) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Host(relative))) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    m_volumes.Add('R', platform::DRIVE_REMOVABLE, m_temp.MakeDir("other").string());
 }
 
 FileOperationReport TransferWorld::Copy(const std::vector<std::string>& sources, const std::string& target) {

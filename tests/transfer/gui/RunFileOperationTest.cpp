@@ -3,13 +3,10 @@
 // show, byte for byte.
 #include "app/CMainDlg.h"
 #include "browser/CFileListCtrl.h"
-#include "platform/CodePage.h"
 #include "platform/PathList.h"
-#include "tests/fakes/CopyingFileOperations.h"
 #include "tests/fakes/FakeFileOperations.h"
-#include "tests/fakes/FakeVolumes.h"
 #include "tests/fakes/Mp4Builder.h"
-#include "tests/fakes/TempDir.h"
+#include "tests/fakes/StickAndDisk.h"
 #include "transfer/gui/FileOperationDialogs.h"
 
 #include <QTest>
@@ -20,16 +17,13 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class RunFileOperationTest : public ::testing::Test {
+class RunFileOperationTest : public ::testing::Test, protected fakes::StickAndDisk {
 protected:
     RunFileOperationTest() {
         m_temp.MakeDir("c/dst/sub");
-        m_temp.MakeDir("stick/PSP/GAME");
-        fakes::WriteTitledMp4(m_temp.Path() / "c/src/clip.mp4", u"運動会");
+        fakes::WriteTitledMp4(Host("c/src/clip.mp4"), u"運動会");
         m_temp.WriteFile("c/src/clip.THM", "jpeg");
         m_temp.WriteFile("c/src/notes.txt", "");
-        m_volumes.Add('C', platform::DRIVE_FIXED, (m_temp.Path() / "c").string())
-            .Add('P', platform::DRIVE_REMOVABLE, (m_temp.Path() / "stick").string());
     }
 
     static Strings Shown(const CFileListCtrl& list) {
@@ -46,12 +40,6 @@ protected:
         EXPECT_EQ(list.RunFileOperation(pathList.data(), pathList.size(), target, wFunc, flags), 1);
     }
 
-    platform::ScopedCodePage m_codePage{platform::kCodePageUtf8};
-    fakes::TempDir m_temp;
-    fakes::FakeVolumes m_volumes;
-    platform::ScopedVolumeService m_volumeGuard{m_volumes};
-    fakes::CopyingFileOperations m_shell;
-    platform::ScopedFileOperationService m_shellGuard{m_shell};
     fakes::ScriptedFileOperationUi m_dialogs;
     ScopedFileOperationDialogs m_dialogGuard{m_dialogs};
 };
@@ -98,8 +86,8 @@ TEST_F(RunFileOperationTest, ACopyOntoTheStickShowsTheVideoUnderItsTitle) {
     ASSERT_EQ(list.NavigateTo("P:\\"), 0);
     Run(list, {"C:\\src\\clip.MP4", "C:\\src\\clip.THM"}, "P:\\", platform::FO_COPY);
     EXPECT_EQ(Shown(list), (Strings{"PSP", "運動会.MP4"}));
-    EXPECT_TRUE(std::filesystem::exists(m_temp.Path() / "stick/M4V00001.MP4"));
-    EXPECT_TRUE(std::filesystem::exists(m_temp.Path() / "stick/M4V00001.THM"));
+    EXPECT_TRUE(Exists("stick/M4V00001.MP4"));
+    EXPECT_TRUE(Exists("stick/M4V00001.THM"));
 }
 
 TEST_F(RunFileOperationTest, TheShellGetsTheCallersFlagsAndTheMainWindowAsOwner) {
