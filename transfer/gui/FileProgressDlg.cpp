@@ -59,7 +59,9 @@ CFileProgressDlg::CFileProgressDlg(QWidget* parent, unsigned wFunc, uint64_t tot
 }
 
 void CFileProgressDlg::SetProgress(const QString& name, uint64_t doneBytes) {
-    const int room = m_name->width() > 0 ? m_name->width() : kWidth;
+    // The label has its final width only once the dialog is laid out; the dialog's own is fixed.
+    const QMargins margins = layout()->contentsMargins();
+    const int room = kWidth - margins.left() - margins.right();
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideMiddle, room));
     m_name->setToolTip(name);
     if (m_totalBytes > 0) {

@@ -142,6 +142,12 @@ TEST(QtDialogsTest, ProgressAppearsAfterASecondWithNameBarAndCancel) {
     auto* bar = dialog->findChild<QProgressBar*>("bar");
     EXPECT_EQ(bar->value() * 4, bar->maximum());
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+    // A long name is cut in its middle to the dialog's width, and shown whole on hovering.
+    const std::string longName = std::string(300, 'x') + ".MP4";
+    QtDialogs().UpdateProgress(longName, 500);
+    auto* name = dialog->findChild<QLabel*>("name");
+    EXPECT_LE(name->sizeHint().width(), dialog->width());
+    EXPECT_EQ(name->toolTip().toStdString(), longName);
 
     EXPECT_FALSE(QtDialogs().CancelRequested());
     QTest::mouseClick(dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
