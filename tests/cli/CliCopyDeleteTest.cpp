@@ -5,6 +5,7 @@
 #include "tests/fakes/StickAndDisk.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -20,14 +21,15 @@ protected:
         m_temp.MakeDir("home");
     }
 
-    clitest::CliResult Cli(const Strings& args) {
+    std::map<std::string, std::string> Environment() const {
         const std::string drives = "C=fixed:" + Host("c").string() + ";P=removable:" + Host("stick").string();
-        return RunCli(args, {{"KOLVA_DRIVES", drives},
-                             {"KOLVA_DRIVES_ONLY", "1"},
-                             {"HOME", Host("home").string()},
-                             {"XDG_DATA_HOME", Host("home/.local/share").string()},
-                             {"LC_ALL", "C.UTF-8"}});
+        return {{"KOLVA_DRIVES", drives},
+                {"KOLVA_DRIVES_ONLY", "1"},
+                {"HOME", Host("home").string()},
+                {"XDG_DATA_HOME", Host("home/.local/share").string()},
+                {"LC_ALL", "C.UTF-8"}};
     }
+    clitest::CliResult Cli(const Strings& args) { return RunCli(args, Environment()); }
 };
 
 TEST_F(CliCopyDeleteTest, AVideoAndItsThumbnailTakeTheLowestFreeNumber) {
@@ -88,6 +90,20 @@ TEST_F(CliCopyDeleteTest, DeleteOnTheStickWithYesAndWithoutATerminal) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(Names("stick"), (Strings{"MP_ROOT", "PSP"}));
+}
+
+TEST_F(CliCopyDeleteTest, OnATerminalDeleteAsksAndTakesTheAnswer) {
+    m_temp.WriteFile("c/src/keep.txt", "");
+    m_temp.WriteFile("c/src/drop.txt", "");
+    auto result = clitest::RunCliOnTerminal({"delete", "C:\\src\\keep.txt"}, Environment(), "n\n");
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.out.find("'keep.txt' をごみ箱に移しますか? [y/N] "), std::string::npos) << result.out;
+    EXPECT_TRUE(Exists("c/src/keep.txt"));
+
+    result = clitest::RunCliOnTerminal({"delete", "C:\\src\\drop.txt"}, Environment(), "y\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_FALSE(Exists("c/src/drop.txt"));
+    EXPECT_EQ(Names("home/.local/share/Trash/files"), (Strings{"drop.txt"}));
 }
 
 TEST_F(CliCopyDeleteTest, BadUsageAndPathsOnNoDrive) {
