@@ -3,9 +3,32 @@
 #include "app/CMainDlg.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
+
 constexpr int VK_RETURN = 0x0D;
+
+bool IsLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+}
+
+} // namespace
+
+QValidator::State CSingleLineValidator::validate(QString& input, int& pos) const {
+    auto first = std::find_if(input.cbegin(), input.cend(), IsLineBreak);
+    if (first == input.cend()) {
+        return Acceptable;
+    }
+    // The field never holds a break of its own, so every break came with the text just inserted, and
+    // the cursor stands at that text's end: from its first break up to the cursor goes.
+    int from = static_cast<int>(first - input.cbegin());
+    int to = std::max(pos, from);
+    input.remove(from, to - from);
+    pos = from;
+    // Breaks behind the cursor (an insertion that left the cursor elsewhere) go one by one.
+    input.removeIf(IsLineBreak);
+    return Acceptable;
 }
 
 CAddressEdit::CAddressEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -26,6 +49,7 @@ void CAddressEdit::keyPressEvent(QKeyEvent* event) {
 CAddressComboBoxEx::CAddressComboBoxEx(QWidget* parent) : QComboBox(parent), m_edit(new CAddressEdit(this)) {
     setEditable(true);
     setLineEdit(m_edit);
+    m_edit->setValidator(new CSingleLineValidator(m_edit));
     // Typed locations are never collected as list items, and nothing is completed from them.
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);

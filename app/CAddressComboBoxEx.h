@@ -2,6 +2,16 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QValidator>
+
+/// Keeps a single-line field to one line: of text pasted or dropped with line breaks (a path copied
+/// from a terminal usually ends in one) only the first line stays.
+class CSingleLineValidator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
 
 /// The edit field of the address box: Enter runs Go before the field's own handling of the key.
 class CAddressEdit : public QLineEdit {

@@ -99,6 +99,9 @@ void CMainDlg::OnSize(int, int, int) {
     m_reBar->setGeometry(0, 0, width, m_reBar->CalcFixedLayout().height());
     int barHeight = m_reBar->CalcFixedLayout().height();
     m_reBar->setGeometry(0, 0, width, barHeight);
+    if (m_reBar->GetBandCount() > 1) {
+        FitAddressBand();
+    }
     m_fileList->setGeometry(0, barHeight, width, std::max(0, height - statusHeight - barHeight));
     m_statusBar->setGeometry(0, height - statusHeight, width, statusHeight);
     m_reBar->update();

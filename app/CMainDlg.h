@@ -9,7 +9,9 @@ class CNavToolBar;
 class CReBar;
 class CAddressComboBoxEx;
 class QLabel;
+class QAction;
 class QMenu;
+class QShortcut;
 class QStatusBar;
 
 /// The one main window: the navigation bar at the top, the file list, and a status bar with a size
@@ -59,6 +61,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool CreateFileList();
@@ -67,15 +70,19 @@ private:
     int CreateNavToolBar();
     int CreateAddressToolBar();
     void CreateReBar();
+    void FitAddressBand();
     void CreateStatusBar();
     void CreateSystemMenu();
-    void ShowSystemMenu();
+    void ShowSystemMenu(const QPoint& globalPos);
+    bool OpensWindowMenu(QObject* watched) const;
     void DefaultSysCommand(unsigned nID);
     void OnNavigated(const QString& location);
     void OnNavHistory(bool back);
 
     QIcon m_hIcon;
     QMenu* m_systemMenu = nullptr;
+    QAction* m_addressLabelAction = nullptr;
+    QShortcut* m_addressShortcut = nullptr;
     std::string m_startPath;
     int m_createResult = -1;
     bool m_initialised = false;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace {
 
@@ -46,19 +47,30 @@ QPixmap WashedOut(const QPixmap& image) {
 
 } // namespace
 
-CNavButton::CNavButton(const TBBUTTON& button, QWidget* parent)
-    : QToolButton(parent), m_command(button.idCommand), m_style(button.fsStyle) {
-    auto* action = new QAction(QString::fromUtf8(button.text), this);
-    action->setCheckable(button.fsStyle & BTNS_CHECK);
-    action->setEnabled(button.fsState & TBSTATE_ENABLED);
+CNavButtonAction::CNavButtonAction(const TBBUTTON& button, QObject* parent)
+    : QWidgetAction(parent), m_command(button.idCommand), m_style(button.fsStyle) {
+    setText(QString::fromUtf8(button.text));
+    setCheckable(button.fsStyle & BTNS_CHECK);
+    setEnabled(button.fsState & TBSTATE_ENABLED);
+}
+
+QWidget* CNavButtonAction::createWidget(QWidget* parent) {
+    // Only a toolbar gets a button; a menu (the toolbar's overflow) shows the action as a plain entry.
+    if (!qobject_cast<QToolBar*>(parent)) {
+        return nullptr;
+    }
+    return new CNavButton(this, m_style, parent);
+}
+
+CNavButton::CNavButton(CNavButtonAction* action, uint8_t style, QWidget* parent)
+    : QToolButton(parent), m_command(action->GetCommand()), m_style(style) {
     setDefaultAction(action);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     setIconSize(kImageSize);
-    setToolButtonStyle((button.fsStyle & BTNS_SHOWTEXT) ? Qt::ToolButtonTextBesideIcon
-                                                        : Qt::ToolButtonIconOnly);
+    setToolButtonStyle((style & BTNS_SHOWTEXT) ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     // A split button reserves room for its arrow; without a menu a press there does nothing.
-    if ((button.fsStyle & BTNS_DROPDOWN) && !(button.fsStyle & BTNS_WHOLEDROPDOWN)) {
+    if ((style & BTNS_DROPDOWN) && !(style & BTNS_WHOLEDROPDOWN)) {
         setPopupMode(QToolButton::MenuButtonPopup);
     }
 }
@@ -80,6 +92,18 @@ QSize CNavButton::sizeHint() const {
     QSize size = QToolButton::sizeHint();
     if ((m_style & BTNS_DROPDOWN) && (m_style & BTNS_WHOLEDROPDOWN)) {
         size.rwidth() += kWholeDropDownArrowWidth;
+    }
+    if (popupMode() == QToolButton::MenuButtonPopup && toolButtonStyle() == Qt::ToolButtonTextBesideIcon) {
+        // Qt pads a caption with two spaces, and the style pads the content on both sides while the
+        // label is drawn from the left. Beside a split button's arrow, which has room of its own, both
+        // only leave empty room between caption and arrow.
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        int padding = style()->sizeFromContents(QStyle::CT_ToolButton, &option, QSize(0, 0), this).width();
+        int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+        int trailing =
+            2 * fontMetrics().horizontalAdvance(QLatin1Char(' ')) + std::max(0, padding - 2 * frame);
+        size.rwidth() -= trailing;
     }
     return size;
 }
@@ -132,8 +156,8 @@ int CNavToolBar::LoadButtonImages(unsigned normalId, unsigned hotId) {
         }
         m_pHotImageList = CutStrip(hot);
     }
-    for (const auto& [button, image] : m_buttons) {
-        ApplyImages(button, image);
+    for (const auto& [action, image] : m_buttons) {
+        ApplyImages(action, image);
     }
     return 0;
 }
@@ -147,17 +171,17 @@ bool CNavToolBar::AddButtons(std::span<const TBBUTTON> buttons) {
         if (!row.text) {
             return false;
         }
-        auto* button = new CNavButton(row, this);
-        addWidget(button);
-        m_buttons.emplace_back(button, row.iBitmap);
-        ApplyImages(button, row.iBitmap);
-        connect(button->defaultAction(), &QAction::triggered, this,
-                [this, id = row.idCommand] { emit Command(id); });
+        // An action of the toolbar, not a widget put into it, so that the overflow menu can list it.
+        auto* action = new CNavButtonAction(row, this);
+        addAction(action);
+        m_buttons.emplace_back(action, row.iBitmap);
+        ApplyImages(action, row.iBitmap);
+        connect(action, &QAction::triggered, this, [this, id = row.idCommand] { emit Command(id); });
     }
     return true;
 }
 
-void CNavToolBar::ApplyImages(CNavButton* button, int image) const {
+void CNavToolBar::ApplyImages(CNavButtonAction* action, int image) const {
     if (image < 0 || !m_pImageList || image >= static_cast<int>(m_pImageList->size())) {
         return;
     }
@@ -167,20 +191,25 @@ void CNavToolBar::ApplyImages(CNavButton* button, int image) const {
         // Qt shows the Active pixmap while the mouse is over a raised button: the hot image.
         icon.addPixmap((*m_pHotImageList)[image], QIcon::Active);
     }
-    button->defaultAction()->setIcon(icon);
+    action->setIcon(icon);
 }
 
-CNavButton* CNavToolBar::GetButton(int idCommand) const {
-    for (const auto& [button, image] : m_buttons) {
-        if (button->GetCommand() == idCommand) {
-            return button;
+CNavButtonAction* CNavToolBar::GetButtonAction(int idCommand) const {
+    for (const auto& [action, image] : m_buttons) {
+        if (action->GetCommand() == idCommand) {
+            return action;
         }
     }
     return nullptr;
 }
 
+CNavButton* CNavToolBar::GetButton(int idCommand) const {
+    CNavButtonAction* action = GetButtonAction(idCommand);
+    return action ? qobject_cast<CNavButton*>(widgetForAction(action)) : nullptr;
+}
+
 void CNavToolBar::SetButtonEnabled(int idCommand, bool enabled) {
-    if (CNavButton* button = GetButton(idCommand)) {
-        button->defaultAction()->setEnabled(enabled);
+    if (CNavButtonAction* action = GetButtonAction(idCommand)) {
+        action->setEnabled(enabled);
     }
 }

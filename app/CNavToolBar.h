@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -29,11 +30,27 @@ struct TBBUTTON {
     const char* text; ///< UTF-8, nullptr for a separator
 };
 
+/// The command of one toolbar button. The toolbar shows it as a CNavButton; when the window is too
+/// narrow, the toolbar's overflow menu lists it as an ordinary entry with the same image and text.
+class CNavButtonAction : public QWidgetAction {
+    Q_OBJECT
+public:
+    CNavButtonAction(const TBBUTTON& button, QObject* parent);
+    int GetCommand() const { return m_command; }
+
+protected:
+    QWidget* createWidget(QWidget* parent) override;
+
+private:
+    int m_command;
+    uint8_t m_style;
+};
+
 /// A toolbar button that can show a drop-down arrow that opens nothing.
 class CNavButton : public QToolButton {
     Q_OBJECT
 public:
-    CNavButton(const TBBUTTON& button, QWidget* parent);
+    CNavButton(CNavButtonAction* action, uint8_t style, QWidget* parent);
     int GetCommand() const { return m_command; }
 
     QSize sizeHint() const override;
@@ -61,6 +78,7 @@ public:
     /// Appends the buttons of a table; false when a row is malformed.
     bool AddButtons(std::span<const TBBUTTON> buttons);
 
+    CNavButtonAction* GetButtonAction(int idCommand) const;
     CNavButton* GetButton(int idCommand) const;
     /// Sets or clears TBSTATE_ENABLED of a button.
     void SetButtonEnabled(int idCommand, bool enabled);
@@ -69,9 +87,9 @@ signals:
     void Command(int idCommand);
 
 private:
-    void ApplyImages(CNavButton* button, int image) const;
+    void ApplyImages(CNavButtonAction* action, int image) const;
 
     std::unique_ptr<CImageList> m_pImageList;
     std::unique_ptr<CImageList> m_pHotImageList;
-    std::vector<std::pair<CNavButton*, int>> m_buttons; ///< with their image index
+    std::vector<std::pair<CNavButtonAction*, int>> m_buttons; ///< with their image index
 };

@@ -1,5 +1,6 @@
 #include "app/DialogUnits.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 #include <cstdint>
@@ -34,10 +35,24 @@ QSize MapDialogSize(const QSize& units, DialogBaseUnits base) {
 }
 
 QFont DialogFont(int pointSize) {
-    QFont font;
     // IPAPGothic is proportional like MS UI Gothic; IPAGothic is the same face with fixed-width Latin.
-    font.setFamilies(
-        {QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    // The first of them that is installed is chosen once here: with families that are missing or only
+    // there as fallbacks, Qt asks fontconfig for substitutes again for every new size and piece of
+    // text, a good part of the time the window takes to start.
+    static const QStringList families = [] {
+        const QStringList wanted{QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic"),
+                                 QStringLiteral("IPAGothic")};
+        // Installed families by name; hasFamily would ask fontconfig for each missing one's aliases.
+        const QStringList known = QFontDatabase::families();
+        for (const QString& family : wanted) {
+            if (known.contains(family, Qt::CaseInsensitive)) {
+                return QStringList{family};
+            }
+        }
+        return wanted;
+    }();
+    QFont font;
+    font.setFamilies(families);
     font.setPointSize(pointSize);
     return font;
 }

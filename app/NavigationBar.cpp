@@ -5,6 +5,8 @@
 #include "app/Resources.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QShortcut>
 #include <array>
 
 // The top of the main window: the navigation toolbar and, on a row of its own below it, the address
@@ -63,8 +65,13 @@ int CMainDlg::CreateAddressToolBar() {
     m_addressLabel->setAlignment(Qt::AlignCenter);
     m_addressLabel->setContentsMargins(4, 0, 4, 0);
     m_addressLabel->setBuddy(m_addressBox);
-    m_addressToolBar->addWidget(m_addressLabel);
+    m_addressLabelAction = m_addressToolBar->addWidget(m_addressLabel);
     m_addressToolBar->addWidget(m_addressBox);
+    // Alt+D reaches the box through the label's mnemonic; while the label is hidden, through this.
+    m_addressShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
+    m_addressShortcut->setEnabled(false);
+    connect(m_addressShortcut, &QShortcut::activated, m_addressBox,
+            [this] { m_addressBox->setFocus(Qt::ShortcutFocusReason); });
     if (!m_addressToolBar->AddButtons(kGoButton)) {
         return -1;
     }
@@ -78,4 +85,20 @@ void CMainDlg::CreateReBar() {
     m_reBar->AddBar(m_navToolBar);
     m_reBar->AddBar(m_addressToolBar);
     m_reBar->setGeometry(0, 0, width(), m_reBar->CalcFixedLayout().height());
+}
+
+void CMainDlg::FitAddressBand() {
+    // A narrow window drops the label before the box gets too small to use: the toolbar would
+    // otherwise hide its last widgets first, the box with them, and keep the label.
+    const QLayout* layout = m_addressToolBar->layout();
+    QMargins margins = layout->contentsMargins();
+    QWidget* go = m_addressToolBar->GetButton(ID_NAV_GO);
+    int needed = margins.left() + m_addressLabel->sizeHint().width() + layout->spacing() +
+                 m_addressBox->minimumSizeHint().width() + layout->spacing() +
+                 (go ? go->sizeHint().width() : 0) + margins.right();
+    bool labelFits = m_addressToolBar->width() >= needed;
+    if (m_addressLabelAction->isVisible() != labelFits) {
+        m_addressLabelAction->setVisible(labelFits);
+        m_addressShortcut->setEnabled(!labelFits);
+    }
 }

@@ -1,13 +1,18 @@
 #include "app/CAboutDlg.h"
+#include "app/CAddressComboBoxEx.h"
 #include "app/CMainDlg.h"
+#include "app/CReBar.h"
 #include "app/Resources.h"
 
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QWindow>
 
 // The window menu. Qt cannot add to the window manager's own menu, so Alt+Space opens one of ours with
-// what the window manager lets a program do, and the About entry at its end.
+// what the window manager lets a program do, and the About entry at its end. Most window managers keep
+// Alt+Space for their own menu, so a right-click on the bars at the top and bottom opens ours too.
 
 void CMainDlg::CreateSystemMenu() {
     m_systemMenu = new QMenu(this);
@@ -50,13 +55,45 @@ void CMainDlg::CreateSystemMenu() {
             }
         }
     });
-    new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this, this, &CMainDlg::ShowSystemMenu);
+    new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this, this,
+                  [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
+    // Every part of the bars is watched, as a disabled button passes no right-click on to its toolbar;
+    // the address box keeps its own edit menu.
+    for (QWidget* bar : {static_cast<QWidget*>(m_reBar), static_cast<QWidget*>(m_statusBar)}) {
+        if (!bar) {
+            continue;
+        }
+        bar->installEventFilter(this);
+        for (QWidget* part : bar->findChildren<QWidget*>()) {
+            if (OpensWindowMenu(part)) {
+                part->installEventFilter(this);
+            }
+        }
+    }
     // Window managers usually take Alt+F4 themselves; without one it still closes the window.
     new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this, this, [this] { OnSysCommand(SC_CLOSE, 0); });
 }
 
-void CMainDlg::ShowSystemMenu() {
-    m_systemMenu->popup(mapToGlobal(QPoint(0, 0)));
+void CMainDlg::ShowSystemMenu(const QPoint& globalPos) {
+    m_systemMenu->popup(globalPos);
+}
+
+bool CMainDlg::OpensWindowMenu(QObject* watched) const {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Popups such as the overflow menu are windows of their own, with their own right-click.
+    if (!widget || widget->isWindow() || widget == m_addressBox || m_addressBox->isAncestorOf(widget)) {
+        return false;
+    }
+    return widget == m_reBar || widget == m_statusBar || m_reBar->isAncestorOf(widget) ||
+           m_statusBar->isAncestorOf(widget);
+}
+
+bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu && OpensWindowMenu(watched)) {
+        ShowSystemMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CMainDlg::OnSysCommand(unsigned nID, long) {

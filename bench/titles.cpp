@@ -2,9 +2,10 @@
 // Each video is a sparse file with "mdat" before "moov", the layout recorders write, so the reader has
 // to jump over the media data and walk the tracks to the metadata at the end of the movie box.
 //
-// Beside it runs a floor loop that only opens each file, reads one block and closes it: the least any
-// reader must do. The ratio of the two says what walking the boxes costs on top of opening the file.
-// Reads per file are counted through a byte source that counts its reads.
+// Beside it runs a floor loop made directly with system calls: open the file by its host path, one
+// positioned read of the block that holds the title, close. No reader can do less; the ratio of the
+// two says what finding the file by its location and walking the boxes cost on top of it. Reads per
+// file are counted through a byte source that counts its reads.
 //
 // usage: bench_titles [ROUNDS] [SAMPLE_TABLE_BYTES]
 #include "platform/Files.h"
@@ -47,7 +48,8 @@ std::u16string TitleOf(int number) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
-void WriteVideo(const std::filesystem::path& path, int number, size_t sampleTableBytes) {
+// Writes the video; returns the offset of its movie box, where the title lies.
+uint64_t WriteVideo(const std::filesystem::path& path, int number, size_t sampleTableBytes) {
     fakes::PspMp4Options options;
     options.sampleTableBytes = sampleTableBytes;
     std::string start = fakes::BuildFtyp() + fakes::BigEndian(8 + kMediaBytes, 4) + "mdat";
@@ -63,6 +65,7 @@ void WriteVideo(const std::filesystem::path& path, int number, size_t sampleTabl
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::exit(1);
     }
+    return start.size() + kMediaBytes;
 }
 
 double Microseconds(std::chrono::steady_clock::time_point since) {
@@ -84,10 +87,13 @@ int main(int argc, char** argv) {
     const auto folder = root / "MP_ROOT" / "100MNV01";
     std::filesystem::create_directories(folder);
     std::vector<std::string> locations;
+    std::vector<std::string> hostPaths;
+    std::vector<uint64_t> titleOffsets;
     for (int number = 1; number <= kVideos; ++number) {
         char name[16];
         std::snprintf(name, sizeof name, "M4V%05d.MP4", number);
-        WriteVideo(folder / name, number, sampleTableBytes);
+        titleOffsets.push_back(WriteVideo(folder / name, number, sampleTableBytes));
+        hostPaths.push_back((folder / name).string());
         locations.push_back(std::string("P:\\MP_ROOT\\100MNV01\\") + name);
     }
     // A simulated drive, as a user maps a folder to a letter.
@@ -124,9 +130,10 @@ int main(int argc, char** argv) {
                     title[i] = std::min(title[i], Microseconds(start));
                 } else {
                     char block[mp4::BlockReader::kBlockSize];
-                    auto source = platform::OpenFileForRead(locations[i]);
-                    wrong += !source || source->ReadAt(0, block, sizeof block) <= 0;
-                    source.reset();
+                    const int fd = open(hostPaths[i].c_str(), O_RDONLY | O_CLOEXEC);
+                    wrong +=
+                        fd < 0 || pread(fd, block, sizeof block, static_cast<off_t>(titleOffsets[i])) <= 0;
+                    close(fd);
                     floor[i] = std::min(floor[i], Microseconds(start));
                 }
             }

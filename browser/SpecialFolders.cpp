@@ -56,3 +56,12 @@ void FreeSpecialFolderTable(IMalloc* malloc, SpecialFolderTable& table) {
 std::string DesktopFolderName() {
     return platform::Ansi(kRows[0].utf8Name);
 }
+
+bool IsSpecialFolderName(std::string_view ansi) {
+    for (const Row& row : kRows) {
+        if (platform::Ansi(row.utf8Name) == ansi) {
+            return true;
+        }
+    }
+    return false;
+}

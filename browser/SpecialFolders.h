@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 /// One row of the special folder table: the name shown and typed for a folder (in the ANSI code page),
 /// its CSIDL, and its absolute list (nullptr when the system has no such folder).
@@ -24,3 +25,6 @@ void FreeSpecialFolderTable(IMalloc* malloc, SpecialFolderTable& table);
 
 /// Name of the desktop row ("デスクトップ" in the ANSI code page).
 std::string DesktopFolderName();
+
+/// True when `ansi` is the name of one of the table's rows (whether or not the system has the folder).
+bool IsSpecialFolderName(std::string_view ansi);

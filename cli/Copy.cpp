@@ -7,17 +7,16 @@
 // `copy SOURCE... TARGET`: copied as a drop onto the window would copy, the videos named for the
 // stick or after their titles; one "SOURCE<TAB>RESULT" line per entry copied.
 int RunCopy(const std::vector<std::string>& args) {
-    bool usable = args.size() >= 2;
-    for (const auto& argument : args) {
-        usable = usable && !argument.empty() && argument[0] != '-';
-    }
-    if (!usable) {
-        std::fprintf(stderr, "usage: kolva-cli copy SOURCE... TARGET\n");
+    const auto operands = Operands("copy", args);
+    if (!operands) {
         return 2;
     }
+    if (operands->size() < 2) {
+        return UsageError("copy", operands->empty() ? "missing SOURCE and TARGET" : "missing TARGET");
+    }
     cli::TerminalFileOperationUi ui(false);
-    const cli::CommandOutput output = cli::CopyForOutput(args, MapArguments(args), ui);
-    std::fputs(output.out.c_str(), stdout);
+    const cli::CommandOutput output = cli::CopyForOutput(*operands, ui);
+    PrintOut(output.out);
     std::fputs(output.err.c_str(), stderr);
     return output.status;
 }

@@ -9,26 +9,28 @@
 int RunDelete(const std::vector<std::string>& args) {
     bool permanent = false;
     bool yes = false;
-    std::vector<std::string> items;
+    std::vector<std::string> rest;
+    bool options = true;
     for (const auto& argument : args) {
-        if (argument == "--permanent") {
+        options = options && argument != "--";
+        if (options && argument == "--permanent") {
             permanent = true;
-        } else if (argument == "--yes") {
+        } else if (options && argument == "--yes") {
             yes = true;
-        } else if (argument.empty() || argument[0] == '-') {
-            items.clear();
-            break;
         } else {
-            items.push_back(argument);
+            rest.push_back(argument);
         }
     }
-    if (items.empty()) {
-        std::fprintf(stderr, "usage: kolva-cli delete [--permanent] [--yes] ITEM...\n");
+    const auto items = Operands("delete", rest);
+    if (!items) {
         return 2;
     }
+    if (items->empty()) {
+        return UsageError("delete", "missing ITEM");
+    }
     cli::TerminalFileOperationUi ui(yes);
-    const cli::CommandOutput output = cli::DeleteForOutput(items, MapArguments(items), permanent, ui);
-    std::fputs(output.out.c_str(), stdout);
+    const cli::CommandOutput output = cli::DeleteForOutput(*items, permanent, ui);
+    PrintOut(output.out);
     std::fputs(output.err.c_str(), stderr);
     return output.status;
 }

@@ -5,9 +5,13 @@
 #include <cstdio>
 
 int RunDrives(const std::vector<std::string>& args) {
-    if (!args.empty()) {
-        std::fprintf(stderr, "usage: kolva-cli drives\n");
+    const auto operands = Operands("drives", args);
+    if (!operands) {
         return 2;
+    }
+    if (!operands->empty()) {
+        return UsageError("drives",
+                          "unexpected argument '" + cli::ArgumentForOutput(operands->front()) + "'");
     }
     // A mistyped simulated drive must not vanish silently, or the user would wonder where it went.
     for (const auto& entry : platform::MalformedDriveEntries()) {
@@ -15,6 +19,6 @@ int RunDrives(const std::vector<std::string>& args) {
                      cli::EscapeForTerminal(entry).c_str());
     }
     const std::string listing = cli::ListDrives();
-    std::fwrite(listing.data(), 1, listing.size(), stdout);
+    PrintOut(listing);
     return 0;
 }

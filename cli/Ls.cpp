@@ -4,14 +4,15 @@
 #include <cstdio>
 
 // `ls LOCATION`: what the browser window would list there, one line per item in list order: text,
-// parsing name and flags, tab-separated, in UTF-8.
+// parsing name and flags, tab-separated.
 int RunLs(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: kolva-cli ls LOCATION\n");
+    const auto location = OneOperand("ls", "LOCATION", args);
+    if (!location) {
         return 2;
     }
-    const cli::CommandOutput output = cli::ListForOutput(args[0], ArgumentToLocation(args[0]));
-    std::fputs(output.out.c_str(), stdout);
+    const std::string& argument = *location;
+    const cli::CommandOutput output = cli::ListForOutput(argument, ArgumentToLocation(argument));
+    PrintOut(output.out);
     std::fputs(output.err.c_str(), stderr);
     return output.status;
 }

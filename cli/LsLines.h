@@ -3,22 +3,17 @@
 // The text of `kolva-cli ls`, kept apart from the command so that tests can check it line by line.
 
 #include "browser/FolderListing.h"
+#include "cli/OpenErrors.h"
 #include "cli/TerminalText.h"
 #include "platform/shell/Malloc.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace cli {
-
-/// What a command prints and the status it exits with.
-struct CommandOutput {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
 
 /// "folder,filesystem", "folder", "filesystem", or "-" for an item that is neither.
 inline const char* FlagsWords(uint32_t flags) {
@@ -30,21 +25,31 @@ inline const char* FlagsWords(uint32_t flags) {
     return folder ? "folder" : fileSystem ? "filesystem" : "-";
 }
 
-/// "TEXT<TAB>PARSING NAME<TAB>FLAGS" in UTF-8. The text may be a title read from a file, so its
-/// backslashes are escaped as well; a parsing name keeps the separators of its location.
+/// "TEXT<TAB>PARSING NAME<TAB>FLAGS". The text may be a title read from a file, so its backslashes
+/// are escaped as well; a parsing name keeps the separators of its location.
 inline std::string FormatLsRow(const ListRow& row) {
-    return EscapeForTerminal(AnsiForOutput(row.text)) + "\t" +
-           EscapeControlBytes(AnsiForOutput(row.data.parsingName)) + "\t" + FlagsWords(row.data.flags);
+    return EscapeForTerminal(row.text) + "\t" + EscapeControlBytes(row.data.parsingName) + "\t" +
+           FlagsWords(row.data.flags);
+}
+
+/// Why a location that could not be listed cannot be: the system's reason when its folder cannot be
+/// opened, else what is wrong with it as a location.
+inline std::string ListFailureReason(const std::string& location) {
+    if (platform::DriveIndexOf(location) < 0) {
+        return "no such folder on this system";
+    }
+    const int error = LocationOpenError(location, OpenAs::Folder);
+    return error ? std::strerror(error) : "not a valid location";
 }
 
 /// What the browser window would list at `location` (what `argument` names; nullopt for a host path
 /// on no drive), by the same navigation code: "location: L" and then one row per item in list order.
-/// A location that cannot be listed gives status 2 and one line on the error stream.
+/// A location that cannot be listed gives status 2 and one line on the error stream that says why.
 inline CommandOutput ListForOutput(const std::string& argument, const std::optional<std::string>& location) {
     CommandOutput output;
     if (!location) {
         output.status = 2;
-        output.err = "kolva-cli: " + ArgumentForOutput(argument) + " lies on no drive\n";
+        output.err = "kolva-cli: cannot list " + ArgumentForOutput(argument) + ": not on any drive\n";
         return output;
     }
     IMalloc* malloc = platform::SHGetMalloc();
@@ -57,9 +62,10 @@ inline CommandOutput ListForOutput(const std::string& argument, const std::optio
         const std::optional<FolderListing> listing = ListLocation(context, *location, std::string());
         if (!listing) {
             output.status = 2;
-            output.err = "kolva-cli: cannot list " + ArgumentForOutput(argument) + "\n";
+            output.err = "kolva-cli: cannot list " + ArgumentForOutput(argument) + ": " +
+                         ListFailureReason(*location) + "\n";
         } else {
-            output.out = "location: " + EscapeControlBytes(AnsiForOutput(listing->location)) + "\n";
+            output.out = "location: " + EscapeControlBytes(listing->location) + "\n";
             for (const ListRow& row : listing->rows) {
                 output.out += FormatLsRow(row) + "\n";
             }

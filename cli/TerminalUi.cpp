@@ -1,7 +1,7 @@
 #include "cli/TerminalUi.h"
 
 #include "cli/ProgressLine.h"
-#include "cli/TerminalText.h"
+#include "cli/TransferLines.h"
 
 #include <cstdio>
 #include <string>
@@ -29,8 +29,9 @@ size_t TerminalColumns() {
     return kDefaultColumns;
 }
 
+// The file operation speaks UTF-8; the terminal, the locale's encoding.
 std::string Shown(std::string_view text) {
-    return EscapeControlBytes(text);
+    return MessageForTerminal(text);
 }
 
 } // namespace
@@ -97,7 +98,7 @@ void TerminalFileOperationUi::UpdateProgress(std::string_view name, uint64_t don
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_begun);
     const std::string line =
         FormatProgressLine(doneBytes, m_totalBytes, elapsed, name, TerminalColumns() - 1);
-    std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
+    std::fprintf(stderr, "\r%s\x1b[K", Shown(line).c_str());
     std::fflush(stderr);
     m_progressShown = true;
 }

@@ -1,26 +1,37 @@
 #include "cli/Commands.h"
 #include "cli/TitleLines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+namespace {
+
+// A line and then its reason, if any.
+int Print(const cli::CommandOutput& output) {
+    PrintOut(output.out);
+    std::fputs(output.err.c_str(), stderr);
+    return output.status;
+}
+
+} // namespace
+
 int RunTitle(const std::vector<std::string>& args) {
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: kolva-cli title FILE...\n");
+    const auto files = Operands("title", args);
+    if (!files) {
         return 2;
     }
-    for (const auto& argument : args) {
-        std::printf("%s\n", cli::FormatTitleLine(argument, ArgumentToLocation(argument)).c_str());
+    if (files->empty()) {
+        return UsageError("title", "missing FILE");
     }
-    return 0;
+    int status = 0;
+    for (const auto& argument : *files) {
+        status = std::max(status, Print(cli::TitleOfArgument(argument)));
+    }
+    return status;
 }
 
 int RunNextName(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: kolva-cli next-name FOLDER\n");
-        return 2;
-    }
-    std::string name = cli::FormatNextName(ArgumentToLocation(args[0]));
-    std::printf("%s\n", name.c_str());
-    return name.empty() ? 1 : 0;
+    const auto folder = OneOperand("next-name", "FOLDER", args);
+    return folder ? Print(cli::NextNameOf(*folder)) : 2;
 }

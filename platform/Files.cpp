@@ -4,6 +4,8 @@
 #include "platform/linux/FileByteSource.h"
 #include "platform/linux/ResolvedPath.h"
 
+#include <cerrno>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace platform {
@@ -36,6 +38,14 @@ std::optional<FindData> FindFirstFileA(std::string_view location) {
 }
 
 std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location) {
+    // The name as written opens at once in the common case; only a name that is not there pays for
+    // the search that ignores case.
+    if (const auto written = host::HostPathAsWritten(location)) {
+        int error = 0;
+        if (auto source = host::FileByteSource::Open(*written, &error); source || error != ENOENT) {
+            return source;
+        }
+    }
     auto path = ToHostPath(location);
     if (!path) {
         return nullptr;

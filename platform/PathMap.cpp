@@ -71,7 +71,15 @@ std::string JoinHostPath(const std::string& folder, std::string_view name) {
     return path;
 }
 
-std::optional<ResolvedPath> ResolveLocation(std::string_view location) {
+namespace {
+
+struct LocationNames {
+    std::string volumeFolder;
+    std::vector<std::string> names;
+};
+
+// The drive's folder and the names below it; nullopt when the location cannot name a host path.
+std::optional<LocationNames> TakeApart(std::string_view location) {
     int index = DriveIndexOf(location);
     if (index < 0 || location.size() > kMaxPathBytes) {
         return std::nullopt;
@@ -88,15 +96,38 @@ std::optional<ResolvedPath> ResolveLocation(std::string_view location) {
     if (!names) {
         return std::nullopt;
     }
+    return LocationNames{std::move(volume->hostFolder), std::move(*names)};
+}
+
+} // namespace
+
+std::optional<std::string> HostPathAsWritten(std::string_view location) {
+    auto parts = TakeApart(location);
+    if (!parts) {
+        return std::nullopt;
+    }
+    std::string path = std::move(parts->volumeFolder);
+    for (const std::string& name : parts->names) {
+        path = JoinHostPath(path, name);
+    }
+    return path;
+}
+
+std::optional<ResolvedPath> ResolveLocation(std::string_view location) {
+    auto parts = TakeApart(location);
+    if (!parts) {
+        return std::nullopt;
+    }
+    const std::vector<std::string>* names = &parts->names;
     ResolvedPath resolved;
-    resolved.volumeFolder = volume->hostFolder;
-    resolved.path = volume->hostFolder;
+    resolved.volumeFolder = parts->volumeFolder;
+    resolved.path = parts->volumeFolder;
     if (names->empty()) {
         return resolved;
     }
     resolved.givenName = names->back();
     // The common cases first: the path as written exists, or all of it but its last name does.
-    std::string folder = volume->hostFolder;
+    std::string folder = parts->volumeFolder;
     for (size_t i = 0; i + 1 < names->size(); ++i) {
         folder = JoinHostPath(folder, (*names)[i]);
     }

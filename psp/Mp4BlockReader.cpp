@@ -22,8 +22,11 @@ bool BlockReader::Read(uint64_t offset, void* out, size_t count) {
     }
     // Recorders put the movie box last: once the walk reaches the end of the file, the rest of it
     // (tracks and metadata) is read in one go rather than a block per track.
+    // A file opens with a small "ftyp" and then one large box, so its first read needs only a few
+    // headers; a whole block there would mostly copy media data that is never looked at.
     uint64_t rest = m_size - offset;
-    size_t length = static_cast<size_t>(rest <= kTailSize ? rest : std::min<uint64_t>(kBlockSize, rest));
+    const size_t block = offset == 0 ? kHeadSize : kBlockSize;
+    size_t length = static_cast<size_t>(rest <= kTailSize ? rest : std::min<uint64_t>(block, rest));
     if (length > m_capacity) {
         m_block.reset(new unsigned char[length]); // no zero fill: every byte used is read first
         m_capacity = length;

@@ -14,6 +14,8 @@ namespace mp4 {
 class BlockReader {
 public:
     static constexpr size_t kBlockSize = 8192;
+    /// The first read of a file, which holds its first box headers.
+    static constexpr size_t kHeadSize = 512;
     /// What is left of a file up to this size is read whole.
     static constexpr size_t kTailSize = 65536;
 

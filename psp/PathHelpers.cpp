@@ -74,6 +74,10 @@ int GetPathKind(std::string_view path) {
     default:
         return 0;
     }
+    // A file search fails on a folder path that ends in a separator; only the root is written so.
+    if (!IsDriveRoot(path) && static_cast<size_t>(FindLastSeparator(path)) == path.size()) {
+        return 0;
+    }
     const auto found = platform::FindFirstFileA(path);
     if (!found) {
         return 0;

@@ -2,11 +2,13 @@
 
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/PathList.h"
 #include "platform/PathMap.h"
 #include "psp/PathHelpers.h"
 #include "psp/VideoNaming.h"
 #include "psp/VideoTitle.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -15,25 +17,6 @@ namespace {
 
 constexpr std::string_view kThumbnailExtension = ".THM";
 constexpr size_t kExtensionBytes = 4;
-
-// The paths of a list that is ended by an empty path within `capacity`; nullopt when it is not.
-std::optional<std::vector<std::string>> ParsePathList(const char* list, size_t capacity) {
-    std::vector<std::string> paths;
-    size_t position = 0;
-    while (position < capacity) {
-        const void* zero = std::memchr(list + position, '\0', capacity - position);
-        if (!zero) {
-            return std::nullopt;
-        }
-        size_t length = static_cast<size_t>(static_cast<const char*>(zero) - (list + position));
-        if (length == 0) {
-            return paths;
-        }
-        paths.emplace_back(list + position, length);
-        position += length + 1;
-    }
-    return std::nullopt;
-}
 
 bool EndsWithThumbnailExtension(std::string_view path) {
     return path.size() >= kExtensionBytes &&
@@ -82,19 +65,24 @@ public:
     }
 
     // Renames in list order (thumbnails before videos). A rename is made only when the rewritten list
-    // still fits the buffer; the list as handed in always does, so keeping an old path never overflows.
+    // still fits the buffer whatever happens to the renames after it. A thumbnail renamed before its
+    // video goes back to its longer old name if the video then fails, so until its video has taken the
+    // title it keeps the room of the longer of its two names; the list as handed in always fits.
     void Rename(size_t capacity) {
         size_t listBytes = 1;
         for (const auto& path : m_paths) {
             listBytes += path.size() + 1;
         }
-        for (auto plan = m_plans.rbegin(); plan != m_plans.rend(); ++plan) {
-            const RenameNode& node = *plan->node;
-            size_t grown = listBytes - node.m_path.size() + node.m_newPath.size();
+        for (size_t index = m_plans.size(); index-- > 0;) {
+            Plan& plan = m_plans[index];
+            const RenameNode& node = *plan.node;
+            plan.provisional = plan.video != kNoVideo && !m_plans[plan.video].renamed;
+            const size_t grown = listBytes - node.m_path.size() + RoomOf(plan);
             if (grown <= capacity && node.m_newPath.size() <= platform::kMaxPathBytes &&
                 node.m_newPath != node.m_path && m_operations.rename(node.m_path, node.m_newPath)) {
-                plan->renamed = true;
+                plan.renamed = true;
                 listBytes = grown;
+                listBytes -= SettleThumbnailsOf(index);
             }
         }
         // A thumbnail goes back to its own name when its video could not take the title.
@@ -145,7 +133,27 @@ private:
         size_t pathIndex = 0;    ///< where the path stood in the list handed in
         size_t video = kNoVideo; ///< for a thumbnail, the plan of the video whose title it takes
         bool renamed = false;
+        bool provisional = false; ///< a thumbnail renamed while its video had not taken the title yet
     };
+
+    // The bytes a renamed path may take in the finished list.
+    static size_t RoomOf(const Plan& plan) {
+        const size_t newBytes = plan.node->m_newPath.size();
+        return plan.provisional ? std::max(newBytes, plan.node->m_path.size()) : newBytes;
+    }
+
+    // The room given back once a video has taken its title: its thumbnails keep their new names now.
+    size_t SettleThumbnailsOf(size_t video) {
+        size_t freed = 0;
+        for (Plan& plan : m_plans) {
+            if (plan.video == video && plan.renamed && plan.provisional) {
+                freed += RoomOf(plan);
+                plan.provisional = false;
+                freed -= RoomOf(plan);
+            }
+        }
+        return freed;
+    }
 
     void Add(size_t pathIndex, std::string newPath, size_t video) {
         auto node = std::make_unique<RenameNode>();
@@ -196,17 +204,24 @@ RenameNode* RenameVideosToTitles(char* pathList, size_t capacity) {
 }
 
 RenameNode* RenameVideosToTitles(char* pathList, size_t capacity, const VideoRenameOperations& operations) {
-    auto paths = ParsePathList(pathList, capacity);
-    if (!paths) {
+    const auto entries = platform::SplitPathList(pathList, capacity);
+    if (!entries) {
         return nullptr;
     }
-    TitleRenamer renamer(std::move(*paths), operations);
+    TitleRenamer renamer(std::vector<std::string>(entries->begin(), entries->end()), operations);
     renamer.PlanVideos();
     renamer.PlanThumbnails();
     renamer.Rename(capacity);
     std::string rewritten = renamer.RewriteList();
+    RenameListPtr renames(renamer.ReleaseList());
+    if (rewritten.size() > capacity) {
+        // The room is counted so that this cannot happen; should it ever, a cut list would name other
+        // files, so the names go back and the list stays as it came.
+        RestoreRenames(renames.get(), operations);
+        return nullptr;
+    }
     std::memcpy(pathList, rewritten.data(), rewritten.size());
-    return renamer.ReleaseList();
+    return renames.release();
 }
 
 void RestoreRenames(const RenameNode* head) {

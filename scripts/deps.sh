@@ -4,9 +4,11 @@
 set -euo pipefail
 
 KOLVA_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-    libglib2.0-dev libgtest-dev libgmock-dev fonts-ipafont-gothic)
+    libglib2.0-dev libgtest-dev libgmock-dev fonts-ipafont-gothic qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
-    KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb)
+    # The validators check the installed desktop entry and metainfo; dpkg-dev works out the package's
+    # dependencies.
+    KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb desktop-file-utils appstream dpkg-dev)
 fi
 
 missing=()

@@ -4,6 +4,7 @@
     scripts/make-demo-stick.py /tmp/stick
     KOLVA_DRIVES='P=removable:/tmp/stick' scripts/run
 """
+import argparse
 import struct
 import sys
 from pathlib import Path
@@ -28,20 +29,36 @@ def video(title: str) -> bytes:
     return box(b"ftyp", b"MSNV" + bytes(4) + b"MSNVmp42isom") + box(b"mdat", bytes(4096)) + moov
 
 
-def main() -> int:
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    root = Path(sys.argv[1])
-    for folder in ["MP_ROOT/100MNV01", "PSP/GAME", "PSP/MUSIC", "PSP/PHOTO", "PSP/SAVEDATA"]:
-        (root / folder).mkdir(parents=True, exist_ok=True)
-    videos = root / "MP_ROOT/100MNV01"
+def demo_files() -> dict:
+    """The stick's files by their path below its root."""
+    files = {"MEMSTICK.IND": b""}
     titles = ["夏休みの思い出", "Concert 2008", "猫と散歩", "Trip to Kyoto", "運動会"]
     for number, title in enumerate(titles, start=1):
-        (videos / f"M4V{number:05d}.MP4").write_bytes(video(title))
-        (videos / f"M4V{number:05d}.THM").write_bytes(b"\xff\xd8\xff\xd9")
-    (videos / f"M4V{len(titles) + 1:05d}.MP4").write_bytes(box(b"ftyp", b"isom") + box(b"mdat", bytes(64)))
-    (root / "MEMSTICK.IND").write_bytes(b"")
+        files[f"MP_ROOT/100MNV01/M4V{number:05d}.MP4"] = video(title)
+        files[f"MP_ROOT/100MNV01/M4V{number:05d}.THM"] = b"\xff\xd8\xff\xd9"
+    files[f"MP_ROOT/100MNV01/M4V{len(titles) + 1:05d}.MP4"] = box(b"ftyp", b"isom") + box(b"mdat", bytes(64))
+    return files
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(
+        description="Makes a folder that looks like a PSP memory stick, with titled videos. "
+        "Nothing that exists is overwritten: pointed at a real stick, it stops before touching it.",
+        epilog="then: KOLVA_DRIVES='P=removable:FOLDER' scripts/run",
+    )
+    parser.add_argument("folder", type=Path, help="the folder to make (created when missing)")
+    root = parser.parse_args().folder
+    files = demo_files()
+    existing = [name for name in files if (root / name).exists()]
+    if existing:
+        print(f"{parser.prog}: {root / existing[0]} exists; nothing was written", file=sys.stderr)
+        return 1
+    for folder in ["MP_ROOT/100MNV01", "PSP/GAME", "PSP/MUSIC", "PSP/PHOTO", "PSP/SAVEDATA"]:
+        (root / folder).mkdir(parents=True, exist_ok=True)
+    for name, data in files.items():
+        # "x" refuses a file that appeared since the check above.
+        with open(root / name, "xb") as file:
+            file.write(data)
     return 0
 
 

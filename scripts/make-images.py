@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws KOLVA's own images: the application icon (PNG, 16/32/48 px) and the toolbar strips (24-bit BMP
+"""Draws KOLVA's own images: the application icon (PNG at 16 to 256 px, and SVG) and the toolbar strips (24-bit BMP
 with RGB(0,128,128) marking transparent pixels, cut into 16 x 15 images at run time).
 
 Run from anywhere; writes into res/. Needs only the Python standard library.
@@ -182,67 +182,77 @@ def render_strip(arts, colour):
 
 # ---------------------------------------------------------------- application icon (anti-aliased shapes)
 
+# One design for every size and the SVG: a handheld console in a unit square, with a dark body, a wide
+# screen playing a video, a d-pad and four buttons. Each shape says at which sizes it is drawn: below
+# 24 pixels the buttons would be mud, so small sizes draw a simpler body, screen and controls instead.
+ANY, LARGE, SMALL = "any", "large", "small"
+SMALL_BELOW = 24
 
-def rounded_rect(x0, y0, x1, y1, r):
-    def inside(x, y):
-        if x < x0 or x > x1 or y < y0 or y > y1:
-            return False
-        cx = min(max(x, x0 + r), x1 - r)
-        cy = min(max(y, y0 + r), y1 - r)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return inside
+ICON_DESIGN = [
+    (LARGE, ("rrect", 0.02, 0.24, 0.98, 0.76, 0.20), (40, 42, 48)),             # body
+    (LARGE, ("rrect", 0.04, 0.26, 0.96, 0.50, 0.18), (70, 74, 84)),             # upper sheen
+    (LARGE, ("rrect", 0.04, 0.32, 0.96, 0.74, 0.16), (40, 42, 48)),
+    (LARGE, ("rect", 0.25, 0.31, 0.75, 0.69), (15, 15, 20)),                     # screen frame
+    (LARGE, ("rect", 0.27, 0.33, 0.73, 0.67), (40, 110, 200)),                   # screen
+    (LARGE, ("rect", 0.27, 0.33, 0.73, 0.45), (80, 150, 230)),                   # screen glow
+    (LARGE, ("tri", (0.43, 0.39), (0.43, 0.61), (0.60, 0.50)), (255, 255, 255)),  # play
+    (LARGE, ("rect", 0.09, 0.46, 0.19, 0.54), (150, 150, 160)),                  # d-pad
+    (LARGE, ("rect", 0.10, 0.41, 0.18, 0.59), (150, 150, 160)),
+    (LARGE, ("circle", 0.86, 0.42, 0.035), (90, 200, 120)),                      # buttons
+    (LARGE, ("circle", 0.91, 0.50, 0.035), (230, 80, 80)),
+    (LARGE, ("circle", 0.81, 0.50, 0.035), (220, 120, 200)),
+    (LARGE, ("circle", 0.86, 0.58, 0.035), (100, 150, 240)),
+    (SMALL, ("rrect", 0.0, 0.22, 1.0, 0.78, 0.2), (40, 42, 48)),                 # body
+    (SMALL, ("rect", 0.25, 0.30, 0.75, 0.70), (40, 110, 200)),                   # screen
+    (SMALL, ("tri", (0.42, 0.36), (0.42, 0.64), (0.64, 0.50)), (255, 255, 255)),  # play
+    (SMALL, ("rect", 0.07, 0.44, 0.19, 0.56), (160, 160, 170)),                  # a dot for the d-pad
+    (SMALL, ("circle", 0.87, 0.50, 0.07), (230, 80, 80)),                        # and one for the buttons
+]
 
-
-def circle(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def rect(x0, y0, x1, y1):
-    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
-
-
-def triangle(a, b, c):
-    def side(p, q, x, y):
-        return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
-
-    def inside(x, y):
-        s1, s2, s3 = side(a, b, x, y), side(b, c, x, y), side(c, a, x, y)
-        return (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0)
-    return inside
-
-
-def icon_shapes():
-    """A handheld console in a unit square: dark body, a wide screen playing a video, d-pad, buttons."""
-    shapes = [
-        (rounded_rect(0.02, 0.24, 0.98, 0.76, 0.20), (40, 42, 48)),           # body
-        (rounded_rect(0.04, 0.26, 0.96, 0.50, 0.18), (70, 74, 84)),           # upper sheen
-        (rounded_rect(0.04, 0.32, 0.96, 0.74, 0.16), (40, 42, 48)),
-        (rect(0.25, 0.31, 0.75, 0.69), (15, 15, 20)),                          # screen frame
-        (rect(0.27, 0.33, 0.73, 0.67), (40, 110, 200)),                        # screen
-        (rect(0.27, 0.33, 0.73, 0.45), (80, 150, 230)),                        # screen glow
-        (triangle((0.43, 0.39), (0.43, 0.61), (0.60, 0.50)), (255, 255, 255)),  # play
-        (rect(0.09, 0.46, 0.19, 0.54), (150, 150, 160)),                       # d-pad
-        (rect(0.10, 0.41, 0.18, 0.59), (150, 150, 160)),
-        (circle(0.86, 0.42, 0.035), (90, 200, 120)),                           # buttons
-        (circle(0.91, 0.50, 0.035), (230, 80, 80)),
-        (circle(0.81, 0.50, 0.035), (220, 120, 200)),
-        (circle(0.86, 0.58, 0.035), (100, 150, 240)),
-    ]
-    return shapes
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
-def icon_shapes_small():
-    # At 16 pixels the buttons would be mud; keep body, screen and play sign, and a dot for each side.
-    return [
-        (rounded_rect(0.0, 0.22, 1.0, 0.78, 0.2), (40, 42, 48)),
-        (rect(0.25, 0.30, 0.75, 0.70), (40, 110, 200)),
-        (triangle((0.42, 0.36), (0.42, 0.64), (0.64, 0.50)), (255, 255, 255)),
-        (rect(0.07, 0.44, 0.19, 0.56), (160, 160, 170)),
-        (circle(0.87, 0.50, 0.07), (230, 80, 80)),
-    ]
+def shapes_for(size):
+    level = SMALL if size < SMALL_BELOW else LARGE
+    return [(shape, rgb) for when, shape, rgb in ICON_DESIGN if when in (ANY, level)]
 
 
-def render_icon(size, shapes, samples=6):
+def inside_test(shape):
+    kind, args = shape[0], shape[1:]
+    if kind == "rect":
+        x0, y0, x1, y1 = args
+        return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+    if kind == "rrect":
+        x0, y0, x1, y1, r = args
+        r = min(r, (x1 - x0) / 2, (y1 - y0) / 2)  # as SVG draws a corner too large for its rectangle
+
+        def inside(x, y):
+            if x < x0 or x > x1 or y < y0 or y > y1:
+                return False
+            cx = min(max(x, x0 + r), x1 - r)
+            cy = min(max(y, y0 + r), y1 - r)
+            return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+        return inside
+    if kind == "circle":
+        cx, cy, r = args
+        return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    if kind == "tri":
+        a, b, c = args
+
+        def side(p, q, x, y):
+            return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
+
+        def inside(x, y):
+            s1, s2, s3 = side(a, b, x, y), side(b, c, x, y), side(c, a, x, y)
+            return (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0)
+        return inside
+    raise ValueError(kind)
+
+
+def render_icon(size, samples=6):
+    shapes = [(inside_test(shape), rgb) for shape, rgb in shapes_for(size)]
+    if size >= 128:
+        samples = 4  # plenty at that size, and a lot quicker
     rows = []
     for py in range(size):
         row = []
@@ -269,6 +279,30 @@ def render_icon(size, shapes, samples=6):
                             round(255 * acc[3] / n)))
         rows.append(row)
     return rows
+
+
+def svg_icon(extent=256):
+    """The large design as SVG, on a square of the given extent."""
+    def n(value):
+        return ("%.2f" % (value * extent)).rstrip("0").rstrip(".")
+
+    elements = []
+    for shape, rgb in shapes_for(extent):
+        fill = "#%02x%02x%02x" % rgb
+        kind, args = shape[0], shape[1:]
+        if kind in ("rect", "rrect"):
+            x0, y0, x1, y1 = args[:4]
+            corner = ' rx="%s"' % n(args[4]) if kind == "rrect" else ""
+            elements.append('<rect x="%s" y="%s" width="%s" height="%s"%s fill="%s"/>'
+                            % (n(x0), n(y0), n(x1 - x0), n(y1 - y0), corner, fill))
+        elif kind == "circle":
+            cx, cy, r = args
+            elements.append('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (n(cx), n(cy), n(r), fill))
+        elif kind == "tri":
+            points = " ".join("%s,%s" % (n(x), n(y)) for x, y in args)
+            elements.append('<polygon points="%s" fill="%s"/>' % (points, fill))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n  %s\n</svg>\n'
+            % (extent, extent, extent, extent, "\n  ".join(elements)))
 
 
 def enlarge(rows, factor, background=(200, 200, 200)):
@@ -299,10 +333,11 @@ def main():
         write_bmp24(os.path.join(res, name), len(rows[0]), len(rows), rows)
 
     icons = {}
-    for size in (16, 32, 48):
-        shapes = icon_shapes_small() if size == 16 else icon_shapes()
-        icons[size] = render_icon(size, shapes)
+    for size in ICON_SIZES:
+        icons[size] = render_icon(size)
         write_png(os.path.join(res, "appicon", "kolva-%d.png" % size), size, size, icons[size])
+    with open(os.path.join(res, "appicon", "kolva.svg"), "w") as f:
+        f.write(svg_icon())
 
     if "--preview" in sys.argv:
         for name, rows in strips.items():
@@ -310,7 +345,7 @@ def main():
             base = os.path.basename(name).replace(".bmp", "")
             write_png("/tmp/kolva-preview-%s.png" % base, len(big[0]), len(big), big)
         for size, rows in icons.items():
-            big = enlarge(rows, 96 // size * 2)
+            big = enlarge(rows, max(1, 96 // size * 2))
             write_png("/tmp/kolva-preview-icon-%d.png" % size, len(big[0]), len(big), big)
 
 

@@ -8,16 +8,24 @@
 
 namespace platform::host {
 
-std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& hostPath) {
-    // Non-blocking so that a FIFO or a device cannot hang the opening; only regular files are read.
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        return nullptr;
-    }
+std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& hostPath, int* error) {
+    // Non-blocking so that a FIFO or a device cannot hang the opening. Only regular files are read,
+    // and for them the flag changes nothing, so it stays: a title read is a few system calls in all.
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int failure = fd < 0 ? errno : 0;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        close(fd);
+    if (!failure && fstat(fd, &info) != 0) {
+        failure = errno;
+    } else if (!failure && !S_ISREG(info.st_mode)) {
+        failure = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    }
+    if (failure) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (error) {
+            *error = failure;
+        }
         return nullptr;
     }
     // The check above already learnt the size; a reader asks for it once per file, right after opening.

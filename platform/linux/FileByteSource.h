@@ -11,8 +11,9 @@ namespace platform::host {
 class FileByteSource final : public IByteSource {
 public:
     /// Opens a regular file for reading; nullptr when it is missing, not a regular file, or cannot be
-    /// opened.
-    static std::unique_ptr<FileByteSource> Open(const std::string& hostPath);
+    /// opened, with the reason as an errno value in `error` when given (EISDIR for a folder, EINVAL
+    /// for any other file that is not a regular one).
+    static std::unique_ptr<FileByteSource> Open(const std::string& hostPath, int* error = nullptr);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;

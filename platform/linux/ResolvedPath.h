@@ -18,6 +18,11 @@ struct ResolvedPath {
 /// Resolves a location string; nullopt under the same conditions as ToHostPath.
 std::optional<ResolvedPath> ResolveLocation(std::string_view location);
 
+/// The host path of a location with every name as written, without looking at the file system;
+/// nullopt under the same conditions as ToHostPath. It names the file ToHostPath would find whenever
+/// something exists there.
+std::optional<std::string> HostPathAsWritten(std::string_view location);
+
 /// `folder` + "/" + `name`, without doubling the slash of "/".
 std::string JoinHostPath(const std::string& folder, std::string_view name);
 

@@ -64,7 +64,9 @@ void VolumeService::RefreshLocked() {
             root.key = "root";
             root.volumeClass = VolumeClass::Root;
             root.entry.driveType = DRIVE_FIXED;
-            root.entry.hostFolder = "/";
+            // Filled rather than copied from a literal: GCC 12 misreads the inlined copy under -O3
+            // as an overlapping memcpy (-Wrestrict).
+            root.entry.hostFolder.assign(1, '/');
             candidates.insert(candidates.begin(), std::move(root));
         }
     }

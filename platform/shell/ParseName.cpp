@@ -12,8 +12,9 @@
 namespace platform::shell {
 namespace {
 
-// The names between backslashes, stepping over double-byte characters whole; nullopt for a path with
-// an empty, "." or ".." part (a single trailing backslash is allowed).
+// The names between backslashes, stepping over double-byte characters whole, with "." dropped and
+// ".." taking the name before it away, never above the drive's root, as a typed path is read by its
+// text. nullopt for a path with an empty part (a single trailing backslash is allowed).
 std::optional<std::vector<std::string_view>> SplitComponents(std::string_view rest) {
     std::vector<std::string_view> parts;
     size_t start = 0;
@@ -30,12 +31,20 @@ std::optional<std::vector<std::string_view>> SplitComponents(std::string_view re
     if (parts.size() > 1 && parts.back().empty()) {
         parts.pop_back();
     }
+    std::vector<std::string_view> names;
     for (std::string_view part : parts) {
-        if (part.empty() || part == "." || part == "..") {
+        if (part.empty()) {
             return std::nullopt;
         }
+        if (part == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+        } else if (part != ".") {
+            names.push_back(part);
+        }
     }
-    return parts;
+    return names;
 }
 
 std::optional<std::string> DrivePathBytes(std::string_view location) {
@@ -55,12 +64,13 @@ std::optional<std::string> DrivePathBytes(std::string_view location) {
     AppendItem(bytes, ItemKind::Drive, static_cast<uint8_t>(letter), {});
     const std::string root{letter, ':', '\\'};
     const std::string_view rest = location.size() > 3 ? location.substr(3) : std::string_view();
-    if (rest.empty()) {
-        return IsHostFolder(volume->hostFolder) ? std::optional<std::string>(bytes) : std::nullopt;
-    }
-    const std::optional<std::vector<std::string_view>> typed = SplitComponents(rest);
+    const std::optional<std::vector<std::string_view>> typed =
+        rest.empty() ? std::vector<std::string_view>() : SplitComponents(rest);
     if (!typed) {
         return std::nullopt;
+    }
+    if (typed->empty()) {
+        return IsHostFolder(volume->hostFolder) ? std::optional<std::string>(bytes) : std::nullopt;
     }
     std::string joined = root;
     for (size_t i = 0; i < typed->size(); ++i) {

@@ -8,6 +8,7 @@
 #include "app/Resources.h"
 #include "browser/CFileListCtrl.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -145,6 +146,44 @@ TEST_F(MainDlgTest, AltSpaceOpensTheWindowMenuAndAltF4Closes) {
     EXPECT_EQ(m_dlg->result(), IDOK);
 }
 
+TEST_F(MainDlgTest, RightClickOnTheBarsOpensTheWindowMenu) {
+    // Window managers keep Alt+Space for themselves; the bars must still lead to About.
+    struct Target {
+        const char* name;
+        QWidget* widget;
+    };
+    const Target targets[] = {{"Back button (disabled)", m_dlg->m_navToolBar->GetButton(ID_NAV_BACK)},
+                              {"Up button", m_dlg->m_navToolBar->GetButton(ID_NAV_UP)},
+                              {"Go button", m_dlg->m_addressToolBar->GetButton(ID_NAV_GO)},
+                              {"navigation toolbar", m_dlg->m_navToolBar},
+                              {"address label", m_dlg->m_addressLabel},
+                              {"rebar", m_dlg->m_reBar},
+                              {"status bar", m_dlg->m_statusBar}};
+    ASSERT_FALSE(m_dlg->m_navToolBar->GetButton(ID_NAV_BACK)->isEnabled());
+    for (const Target& target : targets) {
+        ASSERT_NE(target.widget, nullptr) << target.name;
+        QPoint pos(2, 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target.widget->mapToGlobal(pos));
+        QApplication::sendEvent(target.widget, &event);
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            return QApplication::activePopupWidget() == m_dlg->GetSystemMenu();
+        })) << target.name;
+        m_dlg->GetSystemMenu()->close();
+    }
+    // The address box keeps the edit menu of its own.
+    QLineEdit* edit = m_dlg->m_addressBox->GetEditCtrl();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QTimer::singleShot(0, m_dlg.get(), [this] {
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_NE(popup, nullptr);
+        EXPECT_NE(popup, m_dlg->GetSystemMenu());
+        if (popup) {
+            popup->close();
+        }
+    });
+    QApplication::sendEvent(edit, &event);
+}
+
 TEST_F(MainDlgTest, ResizedLayoutStacksBarListAndStatusBar) {
     const int statusHeight = m_dlg->m_statusBar->height();
     for (QSize size : {QSize(640, 480), QSize(300, 200), QSize(1000, 260), QSize(500, 400)}) {
@@ -177,6 +216,35 @@ TEST_F(MainDlgTest, AddressBoxFillsTheRoomBetweenLabelAndGo) {
         EXPECT_GT(box.width(), previousWidth) << width;
         previousWidth = box.width();
     }
+}
+
+TEST_F(MainDlgTest, NarrowWindowDropsTheAddressLabelBeforeTheBox) {
+    bool labelDropped = false;
+    for (int width = 700; width >= 160; width -= 15) {
+        m_dlg->resize(width, 300);
+        QApplication::processEvents();
+        bool labelShown = m_dlg->m_addressLabel->isVisible();
+        bool boxShown = m_dlg->m_addressBox->isVisible();
+        EXPECT_TRUE(boxShown) << width;
+        if (boxShown) {
+            EXPECT_GE(m_dlg->m_addressBox->width(), m_dlg->m_addressBox->minimumSizeHint().width()) << width;
+        }
+        if (labelShown) {
+            EXPECT_FALSE(labelDropped) << "the label came back at " << width;
+        }
+        labelDropped = labelDropped || !labelShown;
+    }
+    EXPECT_TRUE(labelDropped);
+    // Alt+D still reaches the box without its label.
+    QApplication::setActiveWindow(m_dlg.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+    m_dlg->m_fileList->setFocus();
+    QTest::keyClick(m_dlg.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(m_dlg->m_addressBox->hasFocus());
+    // Wide again, the label is back.
+    m_dlg->resize(700, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_dlg->m_addressLabel->isVisible());
 }
 
 } // namespace

@@ -5,11 +5,15 @@
 #include "browser/CFileListCtrl.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QStyleOptionToolButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -147,6 +151,40 @@ TEST_F(NavToolBarClickTest, ViewsDrawsItsArrowBesideTheImage) {
     EXPECT_TRUE(arrowBesideImage);
 }
 
+/// Columns of an image that hold a pixel darker than the button's face, within [from, to).
+std::vector<int> InkColumns(const QImage& shot, int from, int to) {
+    std::vector<int> columns;
+    for (int x = std::max(0, from); x < std::min(to, shot.width()); ++x) {
+        for (int y = 0; y < shot.height(); ++y) {
+            if (qGray(shot.pixel(x, y)) < 128) {
+                columns.push_back(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+TEST_F(NavToolBarClickTest, BackCaptionIsFollowedByItsArrowWithoutEmptyRoom) {
+    CNavButton* back = Button(ID_NAV_BACK);
+    m_dlg->m_navToolBar->SetButtonEnabled(ID_NAV_BACK, true);
+    QStyleOptionToolButton option;
+    option.initFrom(back);
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup;
+    option.rect = back->rect();
+    const QRect arrowRoom =
+        back->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, back);
+    const QImage shot = back->grab().toImage();
+    std::vector<int> caption = InkColumns(shot, 0, arrowRoom.left());
+    std::vector<int> arrow = InkColumns(shot, arrowRoom.left(), shot.width());
+    ASSERT_FALSE(caption.empty());
+    ASSERT_FALSE(arrow.empty());
+    // As much room as between the image and the caption, not the width of two spaces more.
+    EXPECT_LE(arrow.front() - caption.back() - 1, 6);
+    EXPECT_GE(arrow.front() - caption.back() - 1, 2);
+}
+
 TEST(LoadButtonImagesTest, FailsForAMissingBitmap) {
     TestApplication();
     CNavToolBar toolBar(nullptr);
@@ -154,6 +192,44 @@ TEST(LoadButtonImagesTest, FailsForAMissingBitmap) {
     EXPECT_EQ(toolBar.LoadButtonImages(IDB_GO_NORMAL, 0), 0);
     EXPECT_EQ(toolBar.LoadButtonImages(999, IDB_NAV_HOT), -1);
     EXPECT_EQ(toolBar.LoadButtonImages(IDB_NAV_NORMAL, 999), -1);
+}
+
+} // namespace
+
+namespace {
+
+using ToolBarOverflowTest = ToolBarFixture;
+
+/// The toolbar's » button, shown when some of its buttons do not fit.
+QToolButton* Overflow(QToolBar* toolBar) {
+    return toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+}
+
+TEST_F(ToolBarOverflowTest, ButtonsThatDoNotFitAreListedBehindTheOverflowButton) {
+    m_dlg->m_navToolBar->SetButtonEnabled(ID_NAV_UP, true);
+    QSignalSpy commands(m_dlg->m_navToolBar, &CNavToolBar::Command);
+    for (int width : {90, 130, 170}) {
+        m_dlg->resize(width, 300);
+        QApplication::processEvents();
+        QToolButton* overflow = Overflow(m_dlg->m_navToolBar);
+        ASSERT_NE(overflow, nullptr) << width;
+        ASSERT_TRUE(overflow->isVisible()) << width;
+        ASSERT_NE(overflow->menu(), nullptr) << width;
+        QList<QAction*> listed = overflow->menu()->actions();
+        int hidden = 0;
+        for (int id : {ID_NAV_BACK, ID_NAV_FORWARD, ID_NAV_UP, ID_VIEW_FOLDERS, ID_VIEW_MODE}) {
+            CNavButtonAction* action = m_dlg->m_navToolBar->GetButtonAction(id);
+            bool shown = m_dlg->m_navToolBar->GetButton(id)->isVisible();
+            EXPECT_NE(shown, listed.contains(action)) << width << " " << id;
+            hidden += shown ? 0 : 1;
+        }
+        EXPECT_GT(hidden, 0) << width;
+        // An entry of the overflow menu gives the same command as the button.
+        commands.clear();
+        m_dlg->m_navToolBar->GetButtonAction(ID_VIEW_MODE)->trigger();
+        ASSERT_EQ(commands.size(), 1);
+        EXPECT_EQ(commands[0][0].toInt(), ID_VIEW_MODE);
+    }
 }
 
 } // namespace

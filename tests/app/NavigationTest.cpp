@@ -135,6 +135,16 @@ TEST_F(NavigationTest, GoToTheSameLocationInOtherCaseRecordsNothing) {
     }
 }
 
+TEST_F(NavigationTest, GoReadsDotsInTheTypedTextNeverAboveTheDrive) {
+    Go(QStringLiteral("P:\\A\\SUB\\.."));
+    EXPECT_EQ(Current(), "P:\\A");
+    EXPECT_EQ(BoxText(), QStringLiteral("P:\\A"));
+    Go(QStringLiteral("P:\\A\\..\\..\\.."));
+    EXPECT_EQ(Current(), "P:\\");
+    EXPECT_EQ(BoxText(), QStringLiteral("P:\\"));
+    EXPECT_EQ(Back(), (Stack{"P:\\A", "P:\\"}));
+}
+
 TEST_F(NavigationTest, GoWithAnEmptyBoxRelistsAndRecords) {
     Go(QStringLiteral("P:\\A"));
     m_dlg->OnNavBack();

@@ -100,7 +100,7 @@ TEST_F(ListLocationTest, WhatCannotBeListedFails) {
     m_volumes.AddEmpty('E');
     for (const std::string location :
          {"P:\\missing", "P:\\file.txt", "E:\\", "Q:\\", "not a place", "P:relative", "P:\\a\\..\\b",
-          "::{00000000-0000-0000-0000-000000000000}"}) {
+          "P:\\a\\\\b", "P:\\\\", "::{00000000-0000-0000-0000-000000000000}"}) {
         EXPECT_FALSE(List(location)) << location;
     }
     EXPECT_FALSE(List("", "")); // a refresh of a location with no name
@@ -117,6 +117,13 @@ TEST_F(ListLocationTest, TypedPathShowsAsTheFileSystemSpellsIt) {
         {"p:\\mp_root\\100mnv01", "P:\\MP_ROOT\\100MNV01"},
         {"P:\\MP_ROOT\\", "P:\\MP_ROOT"},
         {"p:", "P:\\"},
+        // "." and ".." are read by their text, and never lead above the drive's root.
+        {"P:\\MP_ROOT\\..", "P:\\"},
+        {"P:\\MP_ROOT\\..\\", "P:\\"},
+        {"P:\\.", "P:\\"},
+        {"P:\\..\\..\\mp_root", "P:\\MP_ROOT"},
+        {"P:\\MP_ROOT\\.\\100MNV01\\..", "P:\\MP_ROOT"},
+        {"P:\\nowhere\\..\\MP_ROOT\\100MNV01", "P:\\MP_ROOT\\100MNV01"},
     };
     for (const auto& c : cases) {
         const auto listing = List(c.typed);

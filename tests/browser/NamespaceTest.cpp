@@ -70,6 +70,7 @@ TEST_F(NamespaceTest, TheDesktopParsesDrivePathsHostPathsAndItsOwnNames) {
         std::string path;
     } cases[] = {
         {u"p:\\psp\\game", "P:\\PSP\\GAME"},
+        {u"P:\\PSP\\.\\GAME\\..\\..\\..\\PSP", "P:\\PSP"}, // dots read by their text, never above the root
         {std::u16string(u"") + (m_stick / "PSP").u16string(), "P:\\PSP"}, // a host path on the stick
         {std::u16string(lowerComputer.begin(), lowerComputer.end()), "(none)"},
     };
@@ -79,8 +80,7 @@ TEST_F(NamespaceTest, TheDesktopParsesDrivePathsHostPathsAndItsOwnNames) {
         EXPECT_EQ(PathOf(list), c.path);
         platform::SHGetMalloc()->Free(list);
     }
-    for (const std::u16string bad :
-         {u"", u"P:\\PSP\\\\GAME", u"P:\\PSP\\.\\GAME", u"\\\\server\\share", u"PSP"}) {
+    for (const std::u16string bad : {u"", u"P:\\PSP\\\\GAME", u"\\\\server\\share", u"PSP"}) {
         platform::LPITEMIDLIST list = nullptr;
         EXPECT_NE(desktop->ParseDisplayName(bad, &list), S_OK);
         EXPECT_EQ(list, nullptr);

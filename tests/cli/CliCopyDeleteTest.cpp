@@ -5,7 +5,6 @@
 #include "tests/fakes/StickAndDisk.h"
 
 #include <gtest/gtest.h>
-#include <map>
 
 namespace {
 
@@ -21,15 +20,15 @@ protected:
         m_temp.MakeDir("home");
     }
 
-    std::map<std::string, std::string> Environment() const {
-        const std::string drives = "C=fixed:" + Host("c").string() + ";P=removable:" + Host("stick").string();
-        return {{"KOLVA_DRIVES", drives},
-                {"KOLVA_DRIVES_ONLY", "1"},
-                {"HOME", Host("home").string()},
-                {"XDG_DATA_HOME", Host("home/.local/share").string()},
-                {"LC_ALL", "C.UTF-8"}};
+    std::vector<std::string> Environment() const {
+        return {"KOLVA_DRIVES=C=fixed:" + Host("c").string() + ";P=removable:" + Host("stick").string(),
+                "KOLVA_DRIVES_ONLY=1", "HOME=" + Host("home").string(),
+                "XDG_DATA_HOME=" + Host("home/.local/share").string(), "LANG=C.UTF-8"};
     }
-    clitest::CliResult Cli(const Strings& args) { return RunCli(args, Environment()); }
+    clitest::Finished Cli(const Strings& args) { return RunCli(args, Environment(), m_temp.Path().string()); }
+    clitest::Finished OnTerminal(const Strings& args, const std::string& typed) {
+        return clitest::RunCliOnTerminal(args, Environment(), m_temp.Path().string(), typed);
+    }
 };
 
 TEST_F(CliCopyDeleteTest, AVideoAndItsThumbnailTakeTheLowestFreeNumber) {
@@ -95,12 +94,12 @@ TEST_F(CliCopyDeleteTest, DeleteOnTheStickWithYesAndWithoutATerminal) {
 TEST_F(CliCopyDeleteTest, OnATerminalDeleteAsksAndTakesTheAnswer) {
     m_temp.WriteFile("c/src/keep.txt", "");
     m_temp.WriteFile("c/src/drop.txt", "");
-    auto result = clitest::RunCliOnTerminal({"delete", "C:\\src\\keep.txt"}, Environment(), "n\n");
+    auto result = OnTerminal({"delete", "C:\\src\\keep.txt"}, "n\n");
     EXPECT_EQ(result.status, 1) << result.out;
     EXPECT_NE(result.out.find("'keep.txt' をごみ箱に移しますか? [y/N] "), std::string::npos) << result.out;
     EXPECT_TRUE(Exists("c/src/keep.txt"));
 
-    result = clitest::RunCliOnTerminal({"delete", "C:\\src\\drop.txt"}, Environment(), "y\n");
+    result = OnTerminal({"delete", "C:\\src\\drop.txt"}, "y\n");
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_FALSE(Exists("c/src/drop.txt"));
     EXPECT_EQ(Names("home/.local/share/Trash/files"), (Strings{"drop.txt"}));

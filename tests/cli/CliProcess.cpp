@@ -1,117 +1,101 @@
 #include "tests/cli/CliProcess.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace clitest {
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The test's environment with `env` laid over it, as NAME=VALUE strings.
-std::vector<std::string> Environment(const std::map<std::string, std::string>& env) {
-    std::map<std::string, std::string> merged;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const size_t equals = text.find('=');
-        if (equals != std::string::npos) {
-            merged[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-    }
-    for (const auto& [name, value] : env) {
-        merged[name] = value;
-    }
-    std::vector<std::string> texts;
-    for (const auto& [name, value] : merged) {
-        texts.push_back(name + "=" + value);
-    }
-    return texts;
-}
-
-std::vector<std::string> Arguments(const std::vector<std::string>& args) {
-    std::vector<std::string> texts{KOLVA_CLI};
-    texts.insert(texts.end(), args.begin(), args.end());
-    return texts;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts) {
-        pointers.push_back(text.data());
+// The program's arguments and environment as execve takes them; `texts` must outlive them.
+std::vector<const char*> Pointers(const std::vector<std::string>& texts) {
+    std::vector<const char*> pointers;
+    for (const auto& text : texts) {
+        pointers.push_back(text.c_str());
     }
     pointers.push_back(nullptr);
     return pointers;
 }
 
-int ExitStatus(pid_t pid) {
+[[noreturn]] void Exec(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    std::vector<std::string> argText{KOLVA_CLI_PROGRAM};
+    argText.insert(argText.end(), args.begin(), args.end());
+    const auto argv = Pointers(argText);
+    const auto envp = Pointers(environment);
+    execve(argv[0], const_cast<char* const*>(argv.data()), const_cast<char* const*>(envp.data()));
+    _exit(127);
+}
+
+int ExitStatus(pid_t child) {
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace
 
-CliResult RunCli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
-    std::vector<std::string> envText = Environment(env);
-    std::vector<std::string> argText = Arguments(args);
-    const auto folder = std::filesystem::temp_directory_path();
-    const std::string outPath = (folder / ("kolva-cli-out-" + std::to_string(getpid()))).string();
-    const std::string errPath = (folder / ("kolva-cli-err-" + std::to_string(getpid()))).string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    CliResult result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argText[0].c_str(), &actions, nullptr, Pointers(argText).data(),
-                    Pointers(envText).data()) == 0) {
-        result.status = ExitStatus(pid);
+Finished RunCli(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                const std::string& folder, Stdout stdoutTo) {
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe";
+        return {};
     }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadWhole(outPath);
-    result.err = ReadWhole(errPath);
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
-    return result;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int full = stdoutTo == Stdout::Full ? open("/dev/full", O_WRONLY) : out[1];
+        const int nothing = open("/dev/null", O_RDONLY);
+        if (chdir(folder.c_str()) != 0 || dup2(nothing, 0) < 0 || dup2(full, 1) < 0 || dup2(err[1], 2) < 0) {
+            _exit(127);
+        }
+        Exec(args, environment);
+    }
+    close(out[1]);
+    close(err[1]);
+    Finished finished;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&finished.out, &finished.err};
+    for (int open = 2; open > 0;) {
+        poll(fds, 2, -1);
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd >= 0 && fds[i].revents) {
+                char buffer[4096];
+                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    sinks[i]->append(buffer, static_cast<size_t>(n));
+                } else {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+    }
+    finished.status = ExitStatus(child);
+    return finished;
 }
 
-CliResult RunCliOnTerminal(const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& env, const std::string& typed) {
-    std::vector<std::string> envText = Environment(env);
-    std::vector<std::string> argText = Arguments(args);
-    std::vector<char*> argv = Pointers(argText);
-    std::vector<char*> envp = Pointers(envText);
+Finished RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                          const std::string& folder, const std::string& typed) {
     int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) {
+            _exit(127);
+        }
+        Exec(args, environment);
     }
-    CliResult result;
-    if (pid < 0) {
-        return result;
+    Finished finished;
+    if (child < 0) {
+        ADD_FAILURE() << "forkpty";
+        return finished;
     }
-    // Everything the program shows is read until it closes the terminal; the answer is typed once
-    // it has asked, so that it cannot be read before the question.
+    // Read until the program has closed the terminal; the answer is typed only once it has asked, so
+    // that it cannot be taken before the question.
     bool answered = typed.empty();
     for (;;) {
         pollfd waiting{terminal, POLLIN, 0};
@@ -123,14 +107,14 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args,
         if (got <= 0) {
             break; // EIO once the program has ended
         }
-        result.out.append(buffer, static_cast<size_t>(got));
-        if (!answered && result.out.find("[y/N]") != std::string::npos) {
+        finished.out.append(buffer, static_cast<size_t>(got));
+        if (!answered && finished.out.find("[y/N]") != std::string::npos) {
             answered = write(terminal, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
         }
     }
     close(terminal);
-    result.status = ExitStatus(pid);
-    return result;
+    finished.status = ExitStatus(child);
+    return finished;
 }
 
 } // namespace clitest

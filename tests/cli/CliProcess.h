@@ -1,24 +1,28 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
+// kolva-cli as a user runs it: the real program with an argument list, in a folder, with exactly the
+// environment given.
 namespace clitest {
 
-struct CliResult {
+struct Finished {
     int status = -1;
     std::string out;
     std::string err;
 };
 
-/// Runs the built kolva-cli with the arguments, the environment of the test with `env` laid over
-/// it, and standard input from /dev/null (no terminal to answer questions).
-CliResult RunCli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
+enum class Stdout { Pipe, Full };
 
-/// The same on a terminal of its own (a pseudo-terminal for standard input, output and error), typing
-/// `typed` once the program waits for input; `out` holds everything it showed there, `err` nothing.
-CliResult RunCliOnTerminal(const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& env, const std::string& typed);
+/// Runs kolva-cli in `folder` with exactly `environment` (NAME=VALUE) and standard input from
+/// /dev/null, and collects both streams whole; Stdout::Full writes the output to /dev/full.
+Finished RunCli(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                const std::string& folder, Stdout stdoutTo = Stdout::Pipe);
+
+/// The same on a terminal of its own (a pseudo-terminal for all three streams), typing `typed` once
+/// the program asks "[y/N]"; `out` holds everything shown on the terminal.
+Finished RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                          const std::string& folder, const std::string& typed);
 
 } // namespace clitest

@@ -49,7 +49,7 @@ protected:
     platform::ScopedVolumeService m_guard{m_volumes};
 };
 
-// The same UTF-8 lines whatever the code page the names are held in.
+// The same lines whatever the code page, each in the terminal's encoding, which is that code page.
 TEST_F(LsCommandTest, LocationLineThenOneTabSeparatedLinePerItemInListOrder) {
     struct Case {
         const char* name;
@@ -82,7 +82,7 @@ TEST_F(LsCommandTest, LocationLineThenOneTabSeparatedLinePerItemInListOrder) {
             const cli::CommandOutput output = cli::ListForOutput(location, location);
             EXPECT_EQ(output.status, 0) << c.name << " in " << codePage;
             EXPECT_EQ(output.err, "") << c.name << " in " << codePage;
-            EXPECT_EQ(output.out, c.expected) << c.name << " in " << codePage;
+            EXPECT_EQ(output.out, platform::Ansi(c.expected)) << c.name << " in " << codePage;
         }
     }
 }
@@ -95,14 +95,22 @@ TEST_F(LsCommandTest, WhatCannotBeListedExitsWithStatusTwoAndOneErrorLine) {
         std::string err;
     };
     const Case cases[] = {
-        {"host path on no drive", "/elsewhere/x", std::nullopt, "kolva-cli: /elsewhere/x lies on no drive\n"},
-        {"newline in the argument", "/x\ny", std::nullopt, "kolva-cli: /x\\012y lies on no drive\n"},
-        {"missing folder", "P:\\none", "P:\\none", "kolva-cli: cannot list P:\\none\n"},
-        {"a file", "P:\\notes.txt", "P:\\notes.txt", "kolva-cli: cannot list P:\\notes.txt\n"},
-        {"drive without a medium", "E:\\", "E:\\", "kolva-cli: cannot list E:\\\n"},
-        {"letter not in use", "Q:\\", "Q:\\", "kolva-cli: cannot list Q:\\\n"},
+        {"host path on no drive", "/elsewhere/x", std::nullopt,
+         "kolva-cli: cannot list /elsewhere/x: not on any drive\n"},
+        {"newline in the argument", "/x\ny", std::nullopt,
+         "kolva-cli: cannot list /x\\012y: not on any drive\n"},
+        {"missing folder", "P:\\none", "P:\\none",
+         "kolva-cli: cannot list P:\\none: No such file or directory\n"},
+        {"a file", "P:\\notes.txt", "P:\\notes.txt",
+         "kolva-cli: cannot list P:\\notes.txt: Not a directory\n"},
+        {"drive without a medium", "E:\\", "E:\\", "kolva-cli: cannot list E:\\: No medium found\n"},
+        {"letter not in use", "Q:\\", "Q:\\", "kolva-cli: cannot list Q:\\: No such device\n"},
+        {"empty name in the path", "P:\\MP_ROOT\\\\100MNV01", "P:\\MP_ROOT\\\\100MNV01",
+         "kolva-cli: cannot list P:\\MP_ROOT\\\\100MNV01: not a valid location\n"},
+        {"special folder the system lacks", "", platform::Ansi("コントロール パネル"),
+         "kolva-cli: cannot list : no such folder on this system\n"},
         {"host path of a missing folder", "./stick/none", "P:\\none",
-         "kolva-cli: cannot list ./stick/none\n"},
+         "kolva-cli: cannot list ./stick/none: No such file or directory\n"},
     };
     for (unsigned codePage : {kCodePageUtf8, kCodePageShiftJis}) {
         platform::ScopedCodePage scoped(codePage);
@@ -115,12 +123,12 @@ TEST_F(LsCommandTest, WhatCannotBeListedExitsWithStatusTwoAndOneErrorLine) {
     }
 }
 
-TEST_F(LsCommandTest, ShiftJisLocationInAnErrorIsShownInUtf8) {
+TEST_F(LsCommandTest, ShiftJisLocationInAnErrorIsShownAsTyped) {
     platform::ScopedCodePage codePage(kCodePageShiftJis);
-    const std::string location = "P:\\\x83\x72\x83\x66\x83\x49"; // ビデオ, which does not exist
+    const std::string location = "P:\\\x83\x72\x83\x66\x83\x49"; // ビデオ, which does not exist here
     const cli::CommandOutput output = cli::ListForOutput(location, location);
     EXPECT_EQ(output.status, 2);
-    EXPECT_EQ(output.err, "kolva-cli: cannot list P:\\ビデオ\n");
+    EXPECT_EQ(output.err, "kolva-cli: cannot list " + location + ": No such file or directory\n");
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // status they end with, and what the files look like afterwards.
 #include "cli/ProgressLine.h"
 #include "cli/TransferLines.h"
-#include "platform/PathMap.h"
 #include "tests/fakes/Mp4Builder.h"
 #include "tests/fakes/StickAndDisk.h"
 
@@ -11,7 +10,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-using Mapped = std::vector<std::optional<std::string>>;
 
 class TransferCommandsTest : public ::testing::Test, protected fakes::StickAndDisk {
 protected:
@@ -20,18 +18,9 @@ protected:
         m_temp.MakeDir("stick/MP_ROOT/100MNV01");
     }
 
-    // Arguments mapped as the command maps them: host paths through the drives, others as they are.
-    static Mapped Map(const Strings& args) {
-        Mapped mapped;
-        for (const auto& argument : args) {
-            mapped.push_back(argument[0] == '/' ? platform::FromHostPath(argument) : std::optional(argument));
-        }
-        return mapped;
-    }
-
-    cli::CommandOutput Copy(const Strings& args) { return cli::CopyForOutput(args, Map(args), m_ui); }
+    cli::CommandOutput Copy(const Strings& args) { return cli::CopyForOutput(args, m_ui); }
     cli::CommandOutput Delete(const Strings& args, bool permanent) {
-        return cli::DeleteForOutput(args, Map(args), permanent, m_ui);
+        return cli::DeleteForOutput(args, permanent, m_ui);
     }
 
     UnattendedFileOperationUi m_ui{false};
@@ -87,7 +76,7 @@ TEST_F(TransferCommandsTest, AHostPathOnNoDriveStopsTheCommandBeforeAnything) {
     m_temp.WriteFile("c/src/a.txt", "");
     const auto output = Copy({"C:\\src\\a.txt", "/nowhere/b\n.txt", "C:\\dst"});
     EXPECT_EQ(output.status, 2);
-    EXPECT_EQ(output.err, "kolva-cli: /nowhere/b\\012.txt lies on no drive\n");
+    EXPECT_EQ(output.err, "kolva-cli: cannot copy /nowhere/b\\012.txt: not on any drive\n");
     EXPECT_EQ(m_shell.runs, 0);
 }
 
@@ -101,7 +90,7 @@ TEST_F(TransferCommandsTest, DeleteTakesTheThumbnailAlongAndReportsWhatWasDeclin
     EXPECT_TRUE(Exists("stick/clip.mp4"));
 
     UnattendedFileOperationUi yes(true);
-    output = cli::DeleteForOutput({"P:\\clip.mp4"}, Map({"P:\\clip.mp4"}), true, yes);
+    output = cli::DeleteForOutput({"P:\\clip.mp4"}, true, yes);
     EXPECT_EQ(output.status, 0);
     EXPECT_EQ(output.out, "");
     EXPECT_EQ(output.err, "");

@@ -76,10 +76,23 @@ TEST_F(DrivePathTest, PathKindTellsFilesFoldersAndUnreadyDrives) {
         {"\\\\server\\share\\Folder", 0},
         {"Folder", 0},
         {std::string("C:\\Folder\0\\clip.mp4", 19), 0},
+        // A folder named with a trailing separator is not found, as the file search would not find it;
+        // the root is written that way and stays a folder.
+        {"C:\\Folder\\", 0},
+        {"C:\\Folder\\\\", 0},
+        {"C:\\", 2},
+        {"c:\\", 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetPathKind(c.path), c.expected) << c.path;
     }
+}
+
+TEST_F(DrivePathTest, TrailingByteOfADoubleByteNameIsNoSeparator) {
+    platform::ScopedCodePage codePage(kCodePageShiftJis);
+    m_temp.MakeDir("c/\u8868"); // "表" is 0x95 0x5C in Shift-JIS
+    EXPECT_EQ(GetPathKind("C:\\\x95\x5C"), 2);
+    EXPECT_EQ(GetPathKind("C:\\\x95\x5C\\"), 0);
 }
 
 TEST_F(DrivePathTest, BareDriveIsAFolderWithoutAnyFileSearch) {

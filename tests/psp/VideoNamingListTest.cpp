@@ -1,9 +1,11 @@
 #include "platform/CodePage.h"
 #include "psp/VideoNaming.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,6 +121,92 @@ TEST(VideoNamingListTest, SeparatorInsideADoubleByteCharacterIsNoSeparator) {
     RenameListPtr renames;
     auto list = Rewrite({"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00002.MP4"}, stick, renames);
     EXPECT_EQ(list, (std::vector<std::string>{"P:\\A\\M4V00002.MP4", "P:\\A\\" + title}));
+}
+
+// The list in a buffer of exactly `capacity` bytes followed by guard bytes that must stay untouched;
+// the paths it ends with, or nullopt when it is not ended within the buffer.
+std::optional<std::vector<std::string>> RewriteInPlace(const std::vector<std::string>& paths, size_t capacity,
+                                                       FakeStick& stick, RenameListPtr& renames) {
+    constexpr size_t kGuard = 32;
+    std::string list;
+    for (const auto& path : paths) {
+        list.append(path).push_back('\0');
+    }
+    list.push_back('\0');
+    std::vector<char> buffer(capacity + kGuard, '#');
+    std::copy(list.begin(), list.end(), buffer.begin());
+    renames.reset(RenameVideosToTitles(buffer.data(), capacity, stick.Operations()));
+    if (std::any_of(buffer.begin() + static_cast<long>(capacity), buffer.end(),
+                    [](char c) { return c != '#'; })) {
+        ADD_FAILURE() << "written past the end of a " << capacity << "-byte list";
+    }
+    std::vector<std::string> out;
+    size_t position = 0;
+    while (position < capacity && buffer[position] != '\0') {
+        const size_t end = std::find(buffer.begin() + static_cast<long>(position),
+                                     buffer.begin() + static_cast<long>(capacity), '\0') -
+                           buffer.begin();
+        if (end == capacity) {
+            return std::nullopt;
+        }
+        out.emplace_back(buffer.data() + position, end - position);
+        position = end + 1;
+    }
+    if (position >= capacity) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+TEST(VideoNamingListTest, ThumbnailPutBackAfterItsVideoFailedStillFitsTheBuffer) {
+    // The thumbnail's rename shrinks a full list and the second video's longer title would use that
+    // room; then the first video's title is taken, so the thumbnail must go back to its longer name.
+    const std::vector<std::string> paths{"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00002.MP4", "P:\\A\\M4V00001.THM"};
+    std::set<std::string> files(paths.begin(), paths.end());
+    files.insert("P:\\A\\x.MP4");
+    FakeStick stick({{paths[0], "x.MP4"}, {paths[1], "abcdefghijklmn.MP4"}}, files);
+    RenameListPtr renames;
+    const auto list = RewriteInPlace(paths, 55, stick, renames);
+
+    EXPECT_EQ(list, paths);
+    EXPECT_EQ(renames, nullptr);
+    EXPECT_EQ(stick.Files(), files);
+}
+
+TEST(VideoNamingListTest, ListFitsItsBufferWhicheverRenamesFail) {
+    // Two videos with their thumbnails, one title shorter and one longer than the PSP name, in buffers
+    // from exactly full to roomy, with every combination of renames refused by the file system.
+    const std::vector<std::string> paths{"P:\\A\\M4V00001.MP4", "P:\\A\\M4V00002.MP4", "P:\\A\\M4V00002.THM",
+                                         "P:\\A\\M4V00001.THM"};
+    const std::vector<std::string> blockers{"P:\\A\\x.MP4", "P:\\A\\x.THM", "P:\\A\\abcdefghijklmn.MP4",
+                                            "P:\\A\\abcdefghijklmn.THM"};
+    size_t full = 1;
+    for (const auto& path : paths) {
+        full += path.size() + 1;
+    }
+    for (size_t extra = 0; extra <= 16; ++extra) {
+        for (unsigned refused = 0; refused < (1u << blockers.size()); ++refused) {
+            std::set<std::string> files(paths.begin(), paths.end());
+            for (size_t i = 0; i < blockers.size(); ++i) {
+                if (refused & (1u << i)) {
+                    files.insert(blockers[i]);
+                }
+            }
+            FakeStick stick({{paths[0], "x.MP4"}, {paths[1], "abcdefghijklmn.MP4"}}, files);
+            RenameListPtr renames;
+            const auto list = RewriteInPlace(paths, full + extra, stick, renames);
+            ASSERT_TRUE(list) << "extra " << extra << " refused " << refused;
+            // The list names what is on the stick now, each file once, and the restore undoes it all.
+            std::set<std::string> named(list->begin(), list->end());
+            named.insert(blockers.begin(), blockers.end());
+            std::set<std::string> present = stick.Files();
+            present.insert(blockers.begin(), blockers.end());
+            EXPECT_EQ(list->size(), paths.size()) << "extra " << extra << " refused " << refused;
+            EXPECT_EQ(named, present) << "extra " << extra << " refused " << refused;
+            RestoreRenames(renames.get(), stick.Operations());
+            EXPECT_EQ(stick.Files(), files) << "extra " << extra << " refused " << refused;
+        }
+    }
 }
 
 struct StemCase {

@@ -1,0 +1,155 @@
+// Times KOLVA's start: from the moment the process is started to the first paint of its window
+// listing a memory stick folder of 2,000 titled videos with their thumbnails (offscreen platform),
+// against the floor of a minimal Qt program that shows and paints an empty dialog. The two programs
+// run alternately; the best of each counts.
+//
+//   bench_startup [RUNS]
+//
+// Last line: startup_ms=X qt_floor_ms=Y ratio=Z
+#include "tests/fakes/Mp4Builder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kTitledVideos = 2000;
+
+void Write(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The stick's root is the folder the window opens first: the PSP's marker folders and the videos.
+void MakeStick(const std::filesystem::path& root) {
+    std::filesystem::create_directories(root / "PSP" / "GAME");
+    std::filesystem::create_directories(root / "MP_ROOT" / "100MNV01");
+    char name[32];
+    for (int i = 0; i < kTitledVideos; ++i) {
+        std::snprintf(name, sizeof(name), "M4V%05d", i + 1);
+        Write(root / (std::string(name) + ".MP4"),
+              fakes::BuildPspMp4(u"運動会の記録 " + std::u16string(1, u'0' + i % 10)));
+        Write(root / (std::string(name) + ".THM"), std::string(512, 'j'));
+    }
+}
+
+long long NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+struct Start {
+    double ms = 0;
+    double cpuMs = 0; ///< user and system time of the process, steadier than ms on a busy machine
+    int rows = 0;
+};
+
+// Starts a helper and reads the moment of its first paint from its output.
+std::optional<Start> TimeStart(const std::string& program) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    const long long started = NowNs();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return std::nullopt;
+    }
+    std::string line;
+    char buffer[256];
+    ssize_t count = 0;
+    while ((count = read(out[0], buffer, sizeof(buffer))) > 0 || (count < 0 && errno == EINTR)) {
+        line.append(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0)));
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    long long painted = 0;
+    Start start;
+    if (std::sscanf(line.c_str(), "painted_ns=%lld rows=%d", &painted, &start.rows) != 2) {
+        return std::nullopt;
+    }
+    start.ms = static_cast<double>(painted - started) / 1e6;
+    start.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return start;
+}
+
+std::string HelperBeside(const char* name) {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("kolva-bench-startup-" + std::to_string(getpid()));
+    MakeStick(root / "stick");
+    setenv("KOLVA_DRIVES", ("P=removable:" + (root / "stick").string()).c_str(), 1);
+    setenv("KOLVA_DRIVES_ONLY", "1", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::filesystem::create_directories(root / "runtime");
+    std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+
+    const std::string window = HelperBeside("bench_startup_window");
+    const std::string floor = HelperBeside("bench_startup_floor");
+    // One start of each first, so that both find the libraries, fonts and files in the page cache.
+    const std::optional<Start> warm = TimeStart(window);
+    if (!warm || !TimeStart(floor) || warm->rows < kTitledVideos) {
+        std::fprintf(stderr, "bench_startup: the window did not list the stick (%d rows)\n",
+                     warm ? warm->rows : 0);
+        std::filesystem::remove_all(root);
+        return 1;
+    }
+    double best = 1e30;
+    double bestFloor = 1e30;
+    double bestCpu = 1e30;
+    double bestFloorCpu = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        if (const auto start = TimeStart(window)) {
+            best = std::min(best, start->ms);
+            bestCpu = std::min(bestCpu, start->cpuMs);
+        }
+        if (const auto start = TimeStart(floor)) {
+            bestFloor = std::min(bestFloor, start->ms);
+            bestFloorCpu = std::min(bestFloorCpu, start->cpuMs);
+        }
+    }
+    std::filesystem::remove_all(root);
+
+    std::printf("rows listed at the first paint: %d (%d videos, their thumbnails hidden)\n", warm->rows,
+                kTitledVideos);
+    std::printf("best of %d runs each, alternating\n", runs);
+    std::printf("processor time: startup_cpu_ms=%.1f qt_floor_cpu_ms=%.1f ratio=%.2f\n", bestCpu,
+                bestFloorCpu, bestCpu / bestFloorCpu);
+    std::printf("startup_ms=%.1f qt_floor_ms=%.1f ratio=%.2f\n", best, bestFloor, best / bestFloor);
+    return 0;
+}
