@@ -117,6 +117,21 @@ TEST_F(TransferCommandsTest, AnErrorOfNoEntryIsReportedOnItsOwn) {
     EXPECT_EQ(output.status, 1);
 }
 
+TEST_F(TransferCommandsTest, InAShiftJisLocaleNamesAndMessagesAreShiftJis) {
+    platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
+    fakes::WriteTitledMp4(Host("stick/MP_ROOT/100MNV01/M4V00001.MP4"), u"運動会");
+    m_shell.failNames = {"M4V00002.MP4"};
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00002.MP4", "");
+    const auto output =
+        Copy({"P:\\MP_ROOT\\100MNV01\\M4V00001.MP4", "P:\\MP_ROOT\\100MNV01\\M4V00002.MP4", "C:\\dst"});
+    EXPECT_EQ(output.out, platform::Ansi("P:\\MP_ROOT\\100MNV01\\M4V00001.MP4\tC:\\dst\\運動会.MP4\n"));
+    EXPECT_EQ(output.err, "kolva-cli: cannot copy P:\\MP_ROOT\\100MNV01\\M4V00002.MP4: scripted failure\n");
+    // The shell's messages come in UTF-8 and go out in the terminal's encoding.
+    EXPECT_EQ(cli::MessageForTerminal("'ビデオ' を削除できません"),
+              platform::Ansi("'ビデオ' を削除できません"));
+    EXPECT_EQ(cli::MessageForTerminal("\xF0\x9F\x8E\xA5 a\n"), "\\360\\237\\216\\245 a\\012");
+}
+
 TEST(ProgressLineTest, BarPercentTimeLeftAndNameCutToTheWidth) {
     using std::chrono::milliseconds;
     struct Case {
