@@ -6,6 +6,8 @@
 #include "app/Resources.h"
 #include "browser/CFileListCtrl.h"
 #include "psp/DriveDetection.h"
+#include "transfer/HeldRenames.h"
+#include "transfer/gui/JournalReport.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -72,12 +74,19 @@ int CMainDlg::DoModal() {
 }
 
 void CMainDlg::EndDialog(int nResult) {
+    RestoreHeldRenames();
     done(nResult);
 }
 
 bool CMainDlg::OnInitDialog() {
     CreateSystemMenu();
     setWindowIcon(m_hIcon);
+    // Title names a run before could not put back (it was killed, or the power went) come back before
+    // anything is listed; a file of the own name that exists again keeps the title, and that is told.
+    const QString replayed = JournalReplayMessage(ReplayRenameJournals());
+    if (!replayed.isEmpty()) {
+        m_statusBar->showMessage(replayed);
+    }
     m_startPath = FindStartFolder();
     // When the start location cannot be opened the window shows an empty list; the user goes on from there.
     m_fileList->NavigateTo(m_startPath);

@@ -4,6 +4,7 @@
 #include "app/CNavToolBar.h"
 #include "app/Resources.h"
 #include "browser/CFileListCtrl.h"
+#include "transfer/HeldRenames.h"
 
 #include <cstring>
 
@@ -11,6 +12,7 @@
 // result of NavigateTo what to push, pop or clear, so that a failed navigation changes no stack.
 
 void CMainDlg::OnCommand(int id) {
+    RestoreHeldRenames();
     switch (id) {
     case ID_NAV_BACK:
         OnNavBack();

@@ -1,6 +1,8 @@
 #include "app/CBrowserApp.h"
 #include "app/Startup.h"
 #include "platform/CodePage.h"
+#include "transfer/HeldRenames.h"
+#include "transfer/gui/ExitSignalWatch.h"
 
 #include <QApplication>
 #include <cerrno>
@@ -42,6 +44,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     ReportMalformedDriveEntries(stderr);
     std::unique_ptr<QTranslator> qtTexts = LoadQtTranslations();
+    WatchExitSignals();
     theApp.InitInstance();
+    // No title name given around a drag outlives the program.
+    RestoreAllRenames();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "browser/ShellNames.h"
 #include "platform/CodePage.h"
 #include "platform/qt/SystemImageList.h"
+#include "transfer/HeldRenames.h"
 
 #include <QPainter>
 #include <utility>
@@ -29,6 +30,10 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);
     setItemDelegate(new IconItemDelegate(cell - QSize(2, 2), this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Drags are begun and drops taken by the list's own handlers (transfer/gui), never by the view's.
+    setDragEnabled(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setFrameShape(QFrame::StyledPanel);
     m_model = new FileListModel(this);
     setModel(m_model);
@@ -48,6 +53,8 @@ CFileListCtrl::~CFileListCtrl() {
 }
 
 int CFileListCtrl::NavigateTo(std::string location) {
+    // A listing shows the files: title names held after a drop go back first.
+    RestoreHeldRenames();
     const BrowseContext context{m_malloc, m_desktopFolder.get(), m_specialFolders};
     std::optional<FolderListing> listing = ListLocation(context, std::move(location), m_currentPath);
     if (!listing) {

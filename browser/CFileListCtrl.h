@@ -5,15 +5,22 @@
 #include "browser/IdLists.h"
 #include "browser/SpecialFolders.h"
 #include "platform/shell/ShellFolder.h"
+#include "transfer/gui/CFileDropTarget.h"
 
 #include <QListView>
+#include <QPixmap>
 #include <QString>
 #include <memory>
 #include <string>
 
+class CFileDropSource;
+
 namespace platform {
 class SystemImageList;
 }
+
+/// Item states of the list, as read and written by GetItemState and SetItemState.
+enum : unsigned { LVIS_SELECTED = 0x2, LVIS_DROPHILITED = 0x8 };
 
 /// The list of the current location in large-icon view, and the owner of all browsing state: the
 /// location as a string and as an identifier list, the shell allocator and desktop folder, the special
@@ -59,6 +66,28 @@ public:
     int RunFileOperation(const char* pathList, size_t capacity, const char* target, unsigned wFunc,
                          unsigned flags);
 
+    // Drag and drop, defined in transfer/gui: the drag source, the drop target's questions to the list,
+    // and the selection as a path list.
+
+    /// Writes the path list of the selection (each video's thumbnail after all entries) into `buffer`
+    /// and returns it. With NULL the buffer is allocated with new[] (GetSelectedPathsSize bytes, or more
+    /// when the list has grown since) and belongs to the caller. A buffer given must hold
+    /// GetSelectedPathsSize bytes; entries that would not fit are left out whole.
+    char* GetSelectedPaths(char* buffer);
+    /// A size in bytes that the path list of the selection never exceeds; 2 when nothing is selected.
+    int GetSelectedPathsSize();
+    /// The press of the left button: the list handles it, then a drag of the selection may begin.
+    void OnLButtonDown(unsigned nFlags, QPoint point);
+    /// The release of the left button: only the list's own handling.
+    void OnLButtonUp(unsigned nFlags, QPoint point);
+    /// The item at a point of the list's client area, -1 for none.
+    int HitTest(QPoint point) const;
+    int GetItemCount() const;
+    /// The LVIS_* bits of an item within `mask`.
+    unsigned GetItemState(int item, unsigned mask) const;
+    /// Sets the bits of `mask` to those of `state`; only LVIS_DROPHILITED can be set this way.
+    bool SetItemState(int item, unsigned state, unsigned mask);
+
     /// The rows shown, in list order.
     FileListModel* Model() const { return m_model; }
     /// The record of the item at a row; nullptr outside the list.
@@ -71,12 +100,21 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
+    // Drag and drop (transfer/gui). Held title names go back before a press or a key is handled.
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 signals:
     /// A navigation succeeded; `location` is the canonical location string (may be empty).
     void Navigated(const QString& location);
 
 public:
-    // m_dropTarget is owned by the drop support and set up there.
+    CFileDropTarget m_dropTarget;
     platform::SystemImageList* m_largeImages = nullptr;
     platform::SystemImageList* m_smallImages = nullptr;
     std::string m_currentPath;
@@ -90,6 +128,21 @@ public:
 private:
     /// The focused item's label reaches below its cell: what it covers is painted again when it moves.
     void RepaintExpandedLabel();
+
+    // Drag and drop (transfer/gui).
+    /// The path list of the selection, as long as it needs to be.
+    std::string SelectedPathList();
+    /// Runs the drag of a path list once the drop source lets it begin; true when another program
+    /// took the drop.
+    bool DoDragDrop(const std::string& pathList, QPoint point, CFileDropSource& source);
+    /// The dragged items' icons and labels, and where the cursor holds them.
+    QPixmap DragImage(QPoint point, QPoint* hotSpot) const;
+    /// Hands the event being handled to the list's own handling.
+    void Default();
+
+    QEvent* m_currentEvent = nullptr;      ///< the mouse event a handler is called for
+    const QMimeData* m_dragData = nullptr; ///< what this list's drag going on offers
+    bool m_droppedHere = false;            ///< the drag of this list ended on it
 
     SpecialFolderTable m_specialFolderTable;
     FileListModel* m_model = nullptr;

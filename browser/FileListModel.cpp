@@ -24,6 +24,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::DecorationRole:
         return m_images != nullptr ? QVariant(m_images->Icon(row->image)) : QVariant();
+    case kDropHilitedRole:
+        return IsDropHilited(index.row());
     default:
         return {};
     }
@@ -39,6 +41,7 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
 void FileListModel::ResetRows(std::vector<ListRow> rows) {
     beginResetModel();
     m_rows = std::move(rows);
+    m_dropHilited.assign(m_rows.size(), false);
     endResetModel();
 }
 
@@ -58,4 +61,16 @@ void FileListModel::SetImageList(const platform::SystemImageList* images) {
     if (!m_rows.empty()) {
         emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {Qt::DecorationRole});
     }
+}
+
+void FileListModel::SetDropHilited(int row, bool hilited) {
+    if (Row(row) == nullptr || m_dropHilited[static_cast<size_t>(row)] == hilited) {
+        return;
+    }
+    m_dropHilited[static_cast<size_t>(row)] = hilited;
+    emit dataChanged(index(row), index(row), {kDropHilitedRole});
+}
+
+bool FileListModel::IsDropHilited(int row) const {
+    return Row(row) != nullptr && m_dropHilited[static_cast<size_t>(row)];
 }

@@ -16,6 +16,9 @@ class FileListModel final : public QAbstractListModel {
     Q_OBJECT
 
 public:
+    /// A row drawn as the target of a drop (true) looks selected while the cursor is on it.
+    static constexpr int kDropHilitedRole = Qt::UserRole + 1;
+
     explicit FileListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -30,8 +33,12 @@ public:
     const ListRow* Row(int row) const;
     /// Where the icons come from; nullptr shows no icons.
     void SetImageList(const platform::SystemImageList* images);
+    /// Draws a row as the target of a drop, or as it was; a new listing clears every row's mark.
+    void SetDropHilited(int row, bool hilited);
+    bool IsDropHilited(int row) const;
 
 private:
     std::vector<ListRow> m_rows;
+    std::vector<bool> m_dropHilited;
     const platform::SystemImageList* m_images = nullptr;
 };

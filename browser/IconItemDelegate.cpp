@@ -1,5 +1,7 @@
 #include "browser/IconItemDelegate.h"
 
+#include "browser/FileListModel.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QTextLayout>
@@ -53,6 +55,10 @@ void IconItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    if (index.data(FileListModel::kDropHilitedRole).toBool()) {
+        // The target of a drop is drawn as a selected item of the active window, as the system does.
+        opt.state |= QStyle::State_Selected | QStyle::State_Active;
+    }
     const QRect cell = option.rect;
     const QSize iconSize = opt.decorationSize;
     const QRect iconRect(cell.left() + (cell.width() - iconSize.width()) / 2, cell.top() + kTextPadding,

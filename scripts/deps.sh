@@ -7,8 +7,9 @@ KOLVA_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
     libglib2.0-dev libgtest-dev libgmock-dev fonts-ipafont-gothic qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
     # The validators check the installed desktop entry and metainfo; dpkg-dev works out the package's
-    # dependencies.
-    KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb desktop-file-utils appstream dpkg-dev)
+    # dependencies. The real drag test runs a window manager, a mouse and a GTK receiver under Xvfb.
+    KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb desktop-file-utils appstream dpkg-dev
+        openbox xdotool imagemagick python3-gi gir1.2-gtk-3.0)
 fi
 
 missing=()

@@ -84,6 +84,11 @@ std::string DataHome() {
     return value.empty() ? HomeFolder() + "/.local/share" : WithoutTrailingSlashes(value);
 }
 
+std::string StateHome() {
+    const std::string value = AbsoluteEnv("XDG_STATE_HOME");
+    return value.empty() ? HomeFolder() + "/.local/state" : WithoutTrailingSlashes(value);
+}
+
 std::optional<std::string> ParseUserDirsValue(std::string_view text, std::string_view key,
                                               std::string_view home) {
     std::optional<std::string> result;

@@ -16,6 +16,8 @@ std::string HomeFolder();
 std::string ConfigHome();
 /// $XDG_DATA_HOME when absolute, else ~/.local/share.
 std::string DataHome();
+/// $XDG_STATE_HOME when absolute, else ~/.local/state.
+std::string StateHome();
 
 /// The value of one key ("XDG_DOCUMENTS_DIR") in user-dirs.dirs text, with "$HOME" expanded and
 /// backslash escapes undone; the last valid line wins. nullopt when no valid line sets it. Values must

@@ -1,0 +1,115 @@
+#include "transfer/HoldDecision.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = HoldDecision::Clock;
+using std::chrono::milliseconds;
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+// One step of what the receiver does, at a time after the drop.
+struct Step {
+    Clock::duration at;
+    enum { Open, Close, Gone, Lost } what;
+    size_t file = 0;
+};
+
+struct HoldCase {
+    const char* why;
+    size_t files;
+    std::vector<Step> steps;
+    Clock::duration notYet; ///< the hold still stands here
+    Clock::duration over;   ///< and is over here
+};
+
+TEST(HoldDecisionTest, HeldUntilEveryFileIsReadOrTheReceiverFallsQuiet) {
+    const HoldCase cases[] = {
+        {"nothing ever read: the quiet time", 2, {}, seconds(9), seconds(10)},
+        {"both read one after the other",
+         2,
+         {{seconds(1), Step::Open, 0},
+          {seconds(2), Step::Close, 0},
+          {seconds(3), Step::Open, 1},
+          {seconds(4), Step::Close, 1}},
+         milliseconds(4999),
+         seconds(5)},
+        {"a long copy of one file holds while it is open",
+         2,
+         {{seconds(1), Step::Open, 0}, {minutes(3), Step::Close, 0}},
+         minutes(3) + seconds(9),
+         minutes(3) + seconds(10)},
+        {"a look into the type before the copy",
+         1,
+         {{seconds(1), Step::Open, 0},
+          {seconds(1), Step::Close, 0},
+          {milliseconds(1500), Step::Open, 0},
+          {seconds(30), Step::Close, 0}},
+         seconds(30) + milliseconds(999),
+         seconds(31)},
+        {"two readers of one file",
+         1,
+         {{seconds(1), Step::Open, 0},
+          {seconds(1), Step::Open, 0},
+          {seconds(2), Step::Close, 0},
+          {seconds(8), Step::Close, 0}},
+         seconds(8) + milliseconds(999),
+         seconds(9)},
+        {"a file moved away is not waited for",
+         2,
+         {{seconds(1), Step::Gone, 0}, {seconds(2), Step::Open, 1}, {seconds(3), Step::Close, 1}},
+         seconds(3) + milliseconds(999),
+         seconds(4)},
+        {"a close without its open still counts as read",
+         1,
+         {{seconds(2), Step::Close, 0}},
+         seconds(2),
+         seconds(3)},
+        {"lost events: the quiet time from then",
+         1,
+         {{seconds(1), Step::Open, 0}, {seconds(5), Step::Lost}},
+         seconds(14),
+         seconds(15)},
+        {"a file open for good: the longest hold",
+         1,
+         {{seconds(1), Step::Open, 0}},
+         minutes(10) - seconds(1),
+         minutes(10)},
+    };
+    const Clock::time_point start{};
+    for (const auto& c : cases) {
+        HoldDecision decision(c.files, start);
+        for (const Step& step : c.steps) {
+            switch (step.what) {
+            case Step::Open:
+                decision.Opened(step.file, start + step.at);
+                break;
+            case Step::Close:
+                decision.Closed(step.file, start + step.at);
+                break;
+            case Step::Gone:
+                decision.Gone(step.file, start + step.at);
+                break;
+            case Step::Lost:
+                decision.Lost(start + step.at);
+                break;
+            }
+        }
+        EXPECT_FALSE(decision.IsOver(start + c.notYet)) << c.why;
+        EXPECT_TRUE(decision.IsOver(start + c.over)) << c.why;
+    }
+}
+
+TEST(HoldDecisionTest, FilesOutsideTheWatchChangeNothingButTheQuietTime) {
+    const Clock::time_point start{};
+    HoldDecision decision(1, start);
+    decision.Opened(7, start + seconds(5));
+    decision.Closed(7, start + seconds(6));
+    EXPECT_FALSE(decision.IsOver(start + seconds(15)));
+    EXPECT_TRUE(decision.IsOver(start + seconds(16)));
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "transfer/PathListBuilder.h"
+
+#include "platform/CodePage.h"
+#include "platform/PathMap.h"
+#include "psp/PathHelpers.h"
+
+namespace {
+
+constexpr std::string_view kThumbnailExtension = ".THM";
+constexpr std::string_view kVideoExtension = ".MP4";
+constexpr int kFileKind = 1;
+
+// A path with its ASCII letters in lower case and its double-byte characters as they are: two paths
+// fold alike exactly when CompareNoCaseDbcs finds them equal.
+std::string Fold(std::string_view path) {
+    std::string folded(path);
+    for (size_t i = 0; i < folded.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(folded[i]);
+        if (platform::IsLeadByte(byte)) {
+            ++i;
+        } else if (byte >= 'A' && byte <= 'Z') {
+            folded[i] = static_cast<char>(byte - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
+} // namespace
+
+bool PathListBuilder::AddWithCompanion(std::string_view path) {
+    path = path.substr(0, path.find('\0'));
+    if (path.empty() || path.size() > platform::kMaxPathBytes) {
+        return false;
+    }
+    std::string entry(path);
+    if (HasMp4Extension(entry) != 0) {
+        const std::string stem = entry.substr(0, entry.size() - kVideoExtension.size());
+        std::string thumbnail = stem + std::string(kThumbnailExtension);
+        if (GetPathKind(thumbnail) == kFileKind) {
+            m_companions.push_back(std::move(thumbnail));
+        }
+        entry = stem + std::string(kVideoExtension);
+    }
+    Append(std::move(entry));
+    return true;
+}
+
+void PathListBuilder::AddCompanions() {
+    std::vector<std::string> companions = std::move(m_companions);
+    m_companions.clear();
+    for (auto companion = companions.rbegin(); companion != companions.rend(); ++companion) {
+        if (!ContainsNoCase(*companion)) {
+            Append(std::move(*companion));
+        }
+    }
+}
+
+bool PathListBuilder::ContainsNoCase(std::string_view path) const {
+    return !path.empty() && m_folded.count(Fold(path)) != 0;
+}
+
+void PathListBuilder::Append(std::string entry) {
+    m_folded.insert(Fold(entry));
+    m_entries += entry;
+    m_entries += '\0';
+    ++m_count;
+}
+
+std::string PathListBuilder::Finish() const {
+    std::string list = m_entries;
+    list += '\0';
+    if (m_count == 0) {
+        list += '\0';
+    }
+    return list;
+}
