@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-// The path list of a copy or a delete, built as the drop target and the Delete key build theirs: each
-// ".mp4" entry ends in upper-case ".MP4" and brings the ".THM" thumbnail beside it, after the listed
-// files, unless the thumbnail is listed already.
+// The path list of a copy or a delete, built as the drop target and the Delete key build theirs
+// (PathListBuilder): each ".mp4" entry ends in upper-case ".MP4" and brings the ".THM" thumbnail beside
+// it, after the listed files, unless the thumbnail is listed already in any case. What was left out is
+// told apart, so that a command can say why.
 
 struct TransferList {
     std::vector<std::string> entries; ///< in list order, thumbnails after the listed files
