@@ -6,7 +6,9 @@
 #include "platform/PathList.h"
 #include "tests/fakes/FakeFileOperations.h"
 #include "tests/fakes/Mp4Builder.h"
+#include "tests/fakes/ScopedEnv.h"
 #include "tests/fakes/StickAndDisk.h"
+#include "transfer/HeldRenames.h"
 #include "transfer/gui/FileOperationDialogs.h"
 
 #include <QTest>
@@ -88,6 +90,23 @@ TEST_F(RunFileOperationTest, ACopyOntoTheStickShowsTheVideoUnderItsTitle) {
     EXPECT_EQ(Shown(list), (Strings{"PSP", "運動会.MP4"}));
     EXPECT_TRUE(Exists("stick/M4V00001.MP4"));
     EXPECT_TRUE(Exists("stick/M4V00001.THM"));
+}
+
+TEST_F(RunFileOperationTest, TitleNamesHeldAfterADragGoBackBeforeTheCopy) {
+    // A drag left the stick's video under its title; the copy must meet it under its own name.
+    fakes::ScopedEnv state("XDG_STATE_HOME", Host("state").string());
+    m_temp.MakeDir("stick/MP_ROOT/100MNV01");
+    fakes::WriteTitledMp4(Host("stick/MP_ROOT/100MNV01/M4V00001.MP4"), u"花火");
+    std::string dragged = platform::MakePathList({"P:\\MP_ROOT\\100MNV01\\M4V00001.MP4"});
+    dragged.resize(dragged.size() + 260, '\0');
+    HoldRenames(TitleRenames::Make(dragged.data(), dragged.size()), nullptr);
+    ASSERT_TRUE(Exists("stick/MP_ROOT/100MNV01/花火.MP4"));
+
+    CFileListCtrl list;
+    Run(list, {"P:\\MP_ROOT\\100MNV01\\M4V00001.MP4"}, "C:\\dst", platform::FO_COPY);
+    EXPECT_FALSE(HasHeldRenames());
+    EXPECT_EQ(Names("stick/MP_ROOT/100MNV01"), (Strings{"M4V00001.MP4"}));
+    EXPECT_EQ(Names("c/dst"), (Strings{"sub", "花火.MP4"}));
 }
 
 TEST_F(RunFileOperationTest, TheShellGetsTheCallersFlagsAndTheMainWindowAsOwner) {
