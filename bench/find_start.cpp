@@ -2,11 +2,17 @@
 // PSP's folders. Every drive is asked for its type, its free space and seven folder probes, so one run
 // makes well over a hundred volume queries; the mount table must still be read at most once.
 //
+// Beside it runs a floor loop of the system calls the scoring needs, made directly: one statvfs of
+// each drive that is not a CD drive and one stat of each of its seven folders. The free space of the
+// network drives is asked on a worker; the threads started for it are counted.
+//
 // The system's mount table stays a source (the simulated drives hold every letter), so it is read
 // exactly once, since nothing is mounted or unmounted during the run. --simulated-only sets
 // KOLVA_DRIVES_ONLY, and then the mount table is never needed and is read zero times.
 //
 // usage: bench_find_start [--simulated-only] [RUNS]
+//
+// Last line: find_start_us=X floor_us=Y ratio=Z mount_table_reads=N threads_started=T
 #include "platform/Volumes.h"
 #include "psp/DriveDetection.h"
 
@@ -18,6 +24,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <vector>
 
 namespace {
 
@@ -32,6 +41,14 @@ constexpr std::array<std::array<std::string_view, 3>, 6> kFolderSets = {{
     {"MP_ROOT/100MNV01", "PSP/GAME", "PSP/MUSIC"},
     {"DCIM/100CANON", "MISC", "psp/photo"},
 }};
+
+constexpr std::array<const char*, 7> kMarkerFolders = {
+    "MP_ROOT", "MP_ROOT/100MNV01", "PSP", "PSP/GAME", "PSP/MUSIC", "PSP/PHOTO", "PSP/SAVEDATA",
+};
+
+std::string_view KindOf(int index) {
+    return index == 25 ? "removable" : kKinds[static_cast<size_t>(index) % kKinds.size()];
+}
 
 std::string MakeDrives(const std::filesystem::path& base) {
     std::string spec;
@@ -51,10 +68,33 @@ std::string MakeDrives(const std::filesystem::path& base) {
                 std::filesystem::create_directories(root / folder);
             }
         }
-        const std::string_view kind = index == 25 ? "removable" : kKinds[index % kKinds.size()];
-        spec += std::string(1, letter) + "=" + std::string(kind) + ":" + root.string() + ";";
+        spec += std::string(1, letter) + "=" + std::string(KindOf(index)) + ":" + root.string() + ";";
     }
     return spec;
+}
+
+// The scoring's system calls and nothing else: the free space of every drive that is not a CD drive,
+// and whether each marker folder is a folder.
+int FloorRun(const std::vector<std::string>& roots) {
+    int best = -1;
+    int bestScore = 0;
+    for (size_t index = 0; index < roots.size(); ++index) {
+        if (KindOf(static_cast<int>(index)) == "cdrom") {
+            continue;
+        }
+        struct statvfs space {};
+        int score = statvfs(roots[index].c_str(), &space) == 0 && space.f_blocks != 0 ? 0 : -5;
+        for (const char* folder : kMarkerFolders) {
+            struct stat info {};
+            const std::string path = roots[index] + "/" + folder;
+            score += stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 1 : 0;
+        }
+        if (score > bestScore) {
+            best = static_cast<int>(index);
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -84,25 +124,41 @@ int main(int argc, char** argv) {
         setenv("KOLVA_DRIVES_ONLY", "1", 1);
     }
 
-    const std::string first = FindStartFolder();
-    const auto start = std::chrono::steady_clock::now();
-    std::string result;
-    for (int run = 0; run < runs; ++run) {
-        result = FindStartFolder();
+    std::vector<std::string> roots;
+    for (int index = 0; index < 26; ++index) {
+        roots.push_back((base / std::string(1, static_cast<char>('A' + index))).string());
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    const std::string first = FindStartFolder();
+    FloorRun(roots);
+    // The two loops take turns, so that both see the same load on a shared machine.
+    std::chrono::steady_clock::duration elapsed{};
+    std::chrono::steady_clock::duration floorElapsed{};
+    std::string result;
+    int floorBest = -1;
+    for (int run = 0; run < runs; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        result = FindStartFolder();
+        elapsed += std::chrono::steady_clock::now() - start;
+        start = std::chrono::steady_clock::now();
+        floorBest = FloorRun(roots);
+        floorElapsed += std::chrono::steady_clock::now() - start;
+    }
     const double perRunUs = std::chrono::duration<double, std::micro>(elapsed).count() / runs;
+    const double floorUs = std::chrono::duration<double, std::micro>(floorElapsed).count() / runs;
 
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
 
     std::printf("drives=26 simulated%s runs=%d start=%s (expected Z:\\)\n",
                 withMounts ? " + mount table" : " only", runs + 1, result.c_str());
-    if (first != result || result != "Z:\\") {
+    if (first != result || result != "Z:\\" || floorBest != 25) {
         std::fprintf(stderr, "bench_find_start: unexpected start folder %s\n", result.c_str());
         return 1;
     }
-    std::printf("find_start_us=%.1f mount_table_reads=%llu\n", perRunUs,
-                static_cast<unsigned long long>(platform::MountTableReads()));
+    std::printf("find_start_us=%.1f floor_us=%.1f ratio=%.2f mount_table_reads=%llu threads_started=%llu\n",
+                perRunUs, floorUs, perRunUs / floorUs,
+                static_cast<unsigned long long>(platform::MountTableReads()),
+                static_cast<unsigned long long>(platform::GeometryThreadsStarted()));
     return 0;
 }

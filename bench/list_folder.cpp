@@ -1,49 +1,50 @@
 // Lists a folder of 10,000 files headless with the browser's own listing and compares the time with
-// a loop that makes only the system calls a listing cannot avoid: reading the folder, one stat per
-// entry, and the title reads of the videos. Also reports the memory the listing holds per item.
+// a loop that makes only the system calls a listing cannot avoid: reading the folder and the title
+// reads of the videos. Also reports the memory the listing holds per item, at 10,000 and 20,000 items.
 //
 //   bench_list_folder [RUNS]
 //
 // Last line: navigate_ms=X floor_ms=Y ratio=Z bytes_per_item=N
 #include "browser/FolderListing.h"
-#include "platform/ByteSource.h"
 #include "platform/CodePage.h"
 #include "platform/shell/Malloc.h"
-#include "psp/VideoTitle.h"
 #include "tests/fakes/Mp4Builder.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
-#include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kTitledVideos = 2000;
 constexpr int kFiles = 10000;
+constexpr int kLargeFiles = 20000;
 
 void Write(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// 2,000 titled videos, each with its thumbnail; the rest folders, pictures, text and stray thumbnails.
-void MakeFolder(const std::filesystem::path& folder) {
+// A fifth of the files titled videos, each with its thumbnail; the rest folders, pictures, text and
+// stray thumbnails.
+void MakeFolder(const std::filesystem::path& folder, int files) {
     std::filesystem::create_directories(folder);
+    const int titledVideos = files / 5;
     char name[64];
-    for (int i = 0; i < kTitledVideos; ++i) {
+    for (int i = 0; i < titledVideos; ++i) {
         std::snprintf(name, sizeof(name), "M4V%05d", i + 1);
         Write(folder / (std::string(name) + ".MP4"),
               fakes::BuildPspMp4(u"運動会の記録 " + std::u16string(1, u'0' + i % 10)));
         Write(folder / (std::string(name) + ".THM"), std::string(512, 'j'));
     }
-    for (int i = 2 * kTitledVideos; i < kFiles; ++i) {
+    for (int i = 2 * titledVideos; i < files; ++i) {
         static const char* const kKinds[] = {"dir", "photo%05d.JPG", "note%05d.txt", "stray%05d.THM",
                                              "data%05d.bin"};
         const int kind = i % 5;
@@ -66,39 +67,37 @@ double Milliseconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-class FdSource final : public platform::IByteSource {
-public:
-    explicit FdSource(int fd) : m_fd(fd) {}
-    std::optional<uint64_t> Size() override {
-        struct stat info {};
-        return fstat(m_fd, &info) == 0 ? std::optional<uint64_t>(info.st_size) : std::nullopt;
-    }
-    long long ReadAt(uint64_t offset, void* buffer, size_t count) override {
-        return pread(m_fd, buffer, count, static_cast<off_t>(offset));
-    }
-
-private:
-    int m_fd;
-};
-
-// Only the system calls: readdir, one stat per entry, and the title of every video.
+// Only the system work a listing cannot avoid: reading the folder (no stat: the entry type comes with
+// it), and for each video an open, one positioned read of the block that holds its title (these
+// videos are small, so the first block holds it all), and a close.
 size_t FloorLoop(const std::string& folder) {
     size_t seen = 0;
+    char block[8192];
     DIR* dir = opendir(folder.c_str());
     while (const dirent* entry = readdir(dir)) {
-        struct stat info {};
-        fstatat(dirfd(dir), entry->d_name, &info, 0);
-        const std::string_view name(entry->d_name);
-        if (name.size() > 4 && strcasecmp(entry->d_name + name.size() - 4, ".mp4") == 0) {
+        const size_t length = std::strlen(entry->d_name);
+        if (length > 4 && strcasecmp(entry->d_name + length - 4, ".mp4") == 0) {
             const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC);
-            FdSource source(fd);
-            seen += ReadVideoTitle(source).has_value() ? 1 : 0;
+            seen += pread(fd, block, sizeof block, 0) > 0 ? 1 : 0;
             close(fd);
         }
         ++seen;
     }
     closedir(dir);
     return seen;
+}
+
+// The heap bytes a listing of a location holds per listed item, and how many items it listed.
+std::pair<size_t, size_t> HeldPerItem(const BrowseContext& context, const std::string& location) {
+    const size_t before = HeapInUse();
+    std::optional<FolderListing> listing = ListLocation(context, location, {});
+    const size_t after = HeapInUse();
+    if (!listing) {
+        std::fprintf(stderr, "bench_list_folder: %s could not be listed\n", location.c_str());
+        std::exit(1);
+    }
+    const size_t items = listing->rows.size();
+    return {(after - before) / std::max<size_t>(items, 1), items};
 }
 
 } // namespace
@@ -108,7 +107,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("kolva-bench-" + std::to_string(getpid()));
     const std::filesystem::path folder = root / "stick" / "VIDEO";
-    MakeFolder(folder);
+    MakeFolder(folder, kFiles);
+    MakeFolder(root / "stick" / "LARGE", kLargeFiles);
     setenv("KOLVA_DRIVES", ("P=removable:" + (root / "stick").string()).c_str(), 1);
     setenv("KOLVA_DRIVES_ONLY", "1", 1);
     platform::SetACP(platform::kCodePageUtf8);
@@ -119,17 +119,11 @@ int main(int argc, char** argv) {
     SpecialFolderTable table = MakeSpecialFolderTable(malloc);
     const BrowseContext context{malloc, desktop.get(), table.data()};
 
-    // One listing to warm the page cache and the folder index, and to measure memory held.
-    const size_t before = HeapInUse();
-    std::optional<FolderListing> listing = ListLocation(context, "P:\\VIDEO", {});
-    const size_t after = HeapInUse();
-    if (!listing) {
-        std::fprintf(stderr, "bench_list_folder: the folder could not be listed\n");
-        return 1;
-    }
-    const size_t items = listing->rows.size();
-    const size_t bytesPerItem = (after - before) / std::max<size_t>(items, 1);
-    listing.reset();
+    // What a process sets up once (the collation, the folder index) is no memory of the items.
+    ListLocation(context, "P:\\", {});
+    // One listing of each to warm the page cache and the folder index, and to measure memory held.
+    const auto [bytesPerItem, items] = HeldPerItem(context, "P:\\VIDEO");
+    const auto [largeBytesPerItem, largeItems] = HeldPerItem(context, "P:\\LARGE");
     FloorLoop(folder.string());
 
     double navigate = 1e30;
@@ -146,8 +140,10 @@ int main(int argc, char** argv) {
     FreeSpecialFolderTable(malloc, table);
     std::filesystem::remove_all(root);
 
-    std::printf("items listed: %zu of %d files (thumbnails beside their videos are not listed)\n", items,
-                kFiles);
+    std::printf("items listed: %zu of %d files, %zu of %d (thumbnails beside their videos are not listed)\n",
+                items, kFiles, largeItems, kLargeFiles);
+    std::printf("bytes_per_item=%zu at %zu items, %zu at %zu items\n", bytesPerItem, items, largeBytesPerItem,
+                largeItems);
     std::printf("best of %d runs\n", runs);
     std::printf("navigate_ms=%.1f floor_ms=%.1f ratio=%.2f bytes_per_item=%zu\n", navigate, floor,
                 navigate / floor, bytesPerItem);

@@ -1,7 +1,10 @@
 #include "browser/FolderListing.h"
 
+#include "browser/ItemOrder.h"
 #include "browser/ShellNames.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/PathMap.h"
 #include "platform/linux/FolderIndex.h"
 #include "psp/PathHelpers.h"
 #include "psp/VideoTitle.h"
@@ -73,11 +76,12 @@ std::vector<ListItemData> TakeChildren(const BrowseContext& context, IShellFolde
     return children;
 }
 
-// The videos among the listed items by their names folded as the file system's case-insensitive
-// look-up folds them. The listing just read is the file system's own answer to "is there a video by
-// this name": a thumbnail whose video is not among the items has none beside it, and one whose name
-// matches exactly one item is hidden when that item is a file. Only when several items match does the
-// file system have to be asked which one it would find.
+// The videos among the listed items by their folders and names folded as the file system's
+// case-insensitive look-up folds them. The listing just read is the file system's own answer to "is
+// there a video by this name": a thumbnail whose video is not among the items has none beside it, and
+// one whose name matches exactly one item is hidden when that item is a file. Only when several items
+// match does the file system have to be asked which one it would find. Items of several folders (the
+// Recycle Bin's) hide only what lies in their own folder.
 class SiblingVideos {
 public:
     SiblingVideos(const std::vector<ListItemData>& children, IShellFolder& folder) {
@@ -92,7 +96,9 @@ public:
                 uint32_t attributes = platform::SFGAO_FOLDER;
                 const bool isFolder = folder.GetAttributesOf(child.childIdList, &attributes) != S_OK ||
                                       (attributes & platform::SFGAO_FOLDER) != 0;
-                m_videos[Folded(LastName(child.parsingName))].push_back(isFolder);
+                Matches& matches = m_videos[Key(child.parsingName)];
+                matches.isFolder = matches.count == 0 && isFolder;
+                ++matches.count;
             }
         }
     }
@@ -102,84 +108,79 @@ public:
         if (m_videos.empty() || HasThmExtension(fullName) != 1) {
             return false;
         }
-        std::string video = fullName.substr(0, fullName.size() - 4);
-        video += ".mp4";
-        const auto found = m_videos.find(Folded(LastName(video)));
+        const std::string_view base = std::string_view(fullName).substr(0, fullName.size() - 4);
+        const auto found = m_videos.find(Key(base, ".mp4"));
         if (found == m_videos.end()) {
             return false;
         }
-        if (found->second.size() == 1) {
-            return !found->second.front();
+        if (found->second.count == 1) {
+            return !found->second.isFolder;
         }
-        return GetPathKind(video) == 1;
+        return GetPathKind(std::string(base) + ".mp4") == 1;
     }
 
 private:
-    static std::string_view LastName(std::string_view fullName) {
-        return fullName.substr(static_cast<size_t>(FindLastSeparator(fullName)));
-    }
-    static std::string Folded(std::string_view ansiName) {
-        const std::optional<std::string> host = platform::AnsiToHost(ansiName);
-        return platform::host::FoldName(host ? *host : std::string(ansiName));
+    struct Matches {
+        unsigned count = 0;
+        bool isFolder = false; // of the only match
+    };
+
+    // The folder as written (it ends in its backslash), then the name folded.
+    static std::string Key(std::string_view fullName, std::string_view extension = {}) {
+        const auto nameStart = static_cast<size_t>(FindLastSeparator(fullName));
+        std::string name(fullName.substr(nameStart));
+        name += extension;
+        const bool ascii = std::all_of(name.begin(), name.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        std::optional<std::string> host;
+        if (!ascii) {
+            host = platform::AnsiToHost(name);
+        }
+        std::string key(fullName.substr(0, nameStart));
+        key += platform::host::FoldName(host ? *host : name);
+        return key;
     }
 
-    std::unordered_map<std::string, std::vector<bool>> m_videos; // folded name -> is a folder, per match
+    std::unordered_map<std::string, Matches> m_videos; // by key
+};
+
+// The titles of the listed videos. A video is opened by its folder's host path and its own name, as
+// the folder has just given it, so that no location is resolved for every video; the folder's host
+// path is found once for a run of items from one folder.
+class VideoTitles {
+public:
+    // Replaces `text` with the video's title when the video carries one.
+    void Apply(const std::string& fullName, char* text) {
+        const size_t nameStart = static_cast<size_t>(FindLastSeparator(fullName));
+        const std::string_view folder = std::string_view(fullName).substr(0, nameStart);
+        if (folder.empty()) {
+            ReadVideoTitle(text, fullName);
+            return;
+        }
+        if (folder != m_folder) {
+            m_folder = folder;
+            m_hostFolder = platform::ToHostPath(m_folder);
+        }
+        if (!m_hostFolder) {
+            return;
+        }
+        std::unique_ptr<platform::IByteSource> source =
+            platform::OpenEntryForRead(*m_hostFolder, std::string_view(fullName).substr(nameStart));
+        const std::optional<std::string> title = source ? ReadVideoTitle(*source) : std::nullopt;
+        if (title && title->size() < kVideoTitleBufferBytes) {
+            std::memcpy(text, title->c_str(), title->size() + 1);
+        }
+    }
+
+private:
+    std::string m_folder;
+    std::optional<std::string> m_hostFolder;
 };
 
 // The text shown for an item whose description cannot be had: the last part of its name.
 std::string FallbackText(const std::string& fullName) {
     return fullName.substr(static_cast<size_t>(FindLastSeparator(fullName)));
 }
-
-// The weight of a character in the order of names: control characters, then punctuation and symbols
-// in the order the system's own lists use, then digits, then letters whatever their case, then every
-// other byte (and the second byte of a double-byte character) by its value.
-constexpr std::string_view kSymbolOrder = " !\"#$%&()*,./:;?@[\\]^_`{|}~+<=>\x7f";
-
-unsigned Weight(unsigned char c, bool trailByte) {
-    if (trailByte || c >= 0x80) {
-        return 0x100u + c;
-    }
-    if (c >= 'a' && c <= 'z') {
-        return 0x80u + (c - 'a');
-    }
-    if (c >= 'A' && c <= 'Z') {
-        return 0x80u + (c - 'A');
-    }
-    if (c >= '0' && c <= '9') {
-        return 0x70u + (c - '0');
-    }
-    const size_t symbol = kSymbolOrder.find(static_cast<char>(c));
-    return symbol != std::string_view::npos ? 0x20u + static_cast<unsigned>(symbol) : c;
-}
-
-// A hyphen or an apostrophe inside a name does not move it: "co-op" sorts beside "coop".
-bool IsIgnorable(unsigned char c, bool trailByte) {
-    return !trailByte && (c == '-' || c == '\'');
-}
-
-// The weights of a name in order, the ignorable characters left out.
-class WeightWalk {
-public:
-    explicit WeightWalk(std::string_view text) : m_text(text) {}
-
-    std::optional<unsigned> Next() {
-        while (m_pos < m_text.size()) {
-            const auto c = static_cast<unsigned char>(m_text[m_pos++]);
-            const bool trail = m_trail;
-            m_trail = !trail && platform::IsLeadByte(c);
-            if (!IsIgnorable(c, trail)) {
-                return Weight(c, trail);
-            }
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::string_view m_text;
-    size_t m_pos = 0;
-    bool m_trail = false;
-};
 
 } // namespace
 
@@ -188,30 +189,6 @@ int HasThmExtension(std::string_view name) {
         return 0;
     }
     return CompareNoCaseDbcs(name.substr(name.size() - 4), ".thm", 4) == 0 ? 1 : 0;
-}
-
-bool ItemTextLess(std::string_view a, std::string_view b) {
-    WeightWalk walkA(a);
-    WeightWalk walkB(b);
-    for (;;) {
-        const std::optional<unsigned> wa = walkA.Next();
-        const std::optional<unsigned> wb = walkB.Next();
-        if (!wa || !wb) {
-            if (wa.has_value() != wb.has_value()) {
-                return !wa; // a name that ends first sorts first
-            }
-            break;
-        }
-        if (*wa != *wb) {
-            return *wa < *wb;
-        }
-    }
-    // The same but for case, hyphens and apostrophes: the name without them first, then byte order
-    // (upper case first).
-    if (a.size() != b.size()) {
-        return a.size() < b.size();
-    }
-    return a < b;
 }
 
 std::optional<FolderListing> ListLocation(const BrowseContext& context, std::string location,
@@ -240,11 +217,16 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
 
     IShellFolder& folder = *resolved->folder;
     std::vector<ListItemData> children = TakeChildren(context, folder, *enumerator);
+    // The thumbnails beside their videos go first, so that the rows are made in room of their exact size.
     const SiblingVideos siblings(children, folder);
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [&](const ListItemData& data) {
+                                      return siblings.IsCompanionThumbnail(data.parsingName);
+                                  }),
+                   children.end());
+    VideoTitles titles;
+    listing.rows.reserve(children.size());
     for (ListItemData& data : children) {
-        if (siblings.IsCompanionThumbnail(data.parsingName)) {
-            continue;
-        }
         LPCITEMIDLIST child = data.childIdList;
         const unsigned childBytes = GetIdListSize(child);
         if (work.size() < locationBytes + childBytes) {
@@ -264,7 +246,7 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
             info.iIcon = 0;
         }
         if (HasMp4Extension(data.parsingName) == 1) {
-            ReadVideoTitle(info.szDisplayName, data.parsingName);
+            titles.Apply(data.parsingName, info.szDisplayName);
         }
         uint32_t attributes = platform::SFGAO_FOLDER | platform::SFGAO_FILESYSTEM;
         if (folder.GetAttributesOf(child, &attributes) == S_OK) {
@@ -276,8 +258,7 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
         row.data = std::move(data);
         listing.rows.push_back(std::move(row));
     }
-    std::stable_sort(listing.rows.begin(), listing.rows.end(),
-                     [](const ListRow& a, const ListRow& b) { return ItemTextLess(a.text, b.text); });
+    SortRowsByText(listing.rows);
     listing.idList = std::move(resolved->idList);
     return listing;
 }

@@ -21,15 +21,11 @@ struct BrowseContext {
 struct FolderListing {
     std::string location;      ///< the canonical location string (may be empty for an unnamed location)
     IdListPtr idList;          ///< the location's absolute list
-    std::vector<ListRow> rows; ///< in ascending order of text ignoring case, folders not grouped
+    std::vector<ListRow> rows; ///< in the order of ItemTextLess, folders not grouped
 };
 
 /// 1 when the name ends in ".thm" in any case (".THM" alone counts), else 0.
 int HasThmExtension(std::string_view name);
-
-/// Orders item texts as the list shows them: ascending, punctuation before digits before letters,
-/// ignoring the case of letters and any hyphen or apostrophe; a double-byte character by its bytes.
-bool ItemTextLess(std::string_view a, std::string_view b);
 
 /// Resolves a location (empty: `currentPath`) and lists it: parsing first, then the special folder
 /// names, then the desktop. nullopt when it cannot be resolved, bound or enumerated. A thumbnail beside

@@ -1,10 +1,10 @@
 #include "platform/Files.h"
 
+#include "platform/CodePage.h"
 #include "platform/PathMap.h"
 #include "platform/linux/FileByteSource.h"
 #include "platform/linux/ResolvedPath.h"
 
-#include <cerrno>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -51,6 +51,15 @@ std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location) {
         return nullptr;
     }
     return host::FileByteSource::Open(*path);
+}
+
+std::unique_ptr<IByteSource> OpenEntryForRead(const std::string& hostFolder, std::string_view name) {
+    const std::optional<std::string> hostName = AnsiToHost(name);
+    if (!hostName || hostName->empty() || *hostName == "." || *hostName == ".." ||
+        hostName->find('/') != std::string::npos) {
+        return nullptr;
+    }
+    return host::FileByteSource::Open(host::JoinHostPath(hostFolder, *hostName));
 }
 
 } // namespace platform

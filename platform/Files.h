@@ -26,6 +26,11 @@ std::optional<FindData> FindFirstFileA(std::string_view location);
 /// Opens a file for positioned reading; nullptr when it is missing or cannot be opened.
 std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location);
 
+/// OpenFileForRead of the entry `name` (ANSI code page) of the folder at `hostFolder`, for a name just
+/// read from that folder: nothing is resolved on the way. nullptr also for a name that is not one
+/// entry of that folder ("..", a name with '/').
+std::unique_ptr<IByteSource> OpenEntryForRead(const std::string& hostFolder, std::string_view name);
+
 /// Renames a file or folder; fails with both names untouched when the new name exists (whatever its
 /// case), is invalid, or the old one is missing. Never replaces an existing file.
 bool RenameNoReplace(std::string_view from, std::string_view to);

@@ -5,6 +5,7 @@
 #include "platform/linux/FolderIndex.h"
 #include "platform/linux/ResolvedPath.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <vector>
 
@@ -231,7 +232,12 @@ std::optional<std::string> FromHostPath(std::string_view hostPath) {
 }
 
 std::optional<std::string> HostNameToAnsi(std::string_view hostName) {
-    if (hostName.empty() || hostName.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos) {
+    // Control characters (a newline, BEL, ESC) cannot be in a Windows name, and a newline would draw
+    // a name as two lines.
+    const bool unfit = std::any_of(hostName.begin(), hostName.end(), [](char c) {
+        return c == '\\' || c == '/' || static_cast<unsigned char>(c) < 0x20;
+    });
+    if (hostName.empty() || unfit) {
         return std::nullopt;
     }
     return HostToAnsi(hostName);

@@ -19,11 +19,12 @@ constexpr size_t kMaxPathBytes = 259;
 std::optional<std::string> ToHostPath(std::string_view location);
 
 /// Location string of a host path through the longest matching mount folder; nullopt when it lies
-/// outside every drive or cannot be represented exactly (a '\' in a name, a name the code page cannot
-/// hold, longer than kMaxPathBytes).
+/// outside every drive or cannot be represented exactly (a name HostNameToAnsi refuses, longer than
+/// kMaxPathBytes).
 std::optional<std::string> FromHostPath(std::string_view hostPath);
 
-/// A host file name as it would appear in a location string; nullopt when it cannot be represented.
+/// A host file name as it would appear in a location string; nullopt when it cannot be represented
+/// (a '\', a '/', a control character, or bytes the code page cannot hold).
 std::optional<std::string> HostNameToAnsi(std::string_view hostName);
 
 } // namespace platform

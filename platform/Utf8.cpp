@@ -104,6 +104,16 @@ std::string FromUtf16(std::u16string_view text, char replacement) {
     return out;
 }
 
+void AppendUtf16(std::u16string& out, char32_t codePoint) {
+    if (codePoint >= 0x10000) {
+        codePoint -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (codePoint >> 10));
+        out += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(codePoint);
+    }
+}
+
 std::u16string ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
@@ -114,14 +124,7 @@ std::u16string ToUtf16(std::string_view text) {
             ++pos;
             continue;
         }
-        char32_t c = DecodeAt(text, pos, length);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+        AppendUtf16(out, DecodeAt(text, pos, length));
         pos += length;
     }
     return out;

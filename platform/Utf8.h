@@ -16,6 +16,8 @@ void Append(std::string& out, char32_t codePoint);
 bool IsValid(std::string_view text);
 /// UTF-16 to UTF-8; a lone surrogate becomes `replacement`.
 std::string FromUtf16(std::u16string_view text, char replacement);
+/// Appends a code point as one or two UTF-16 units.
+void AppendUtf16(std::u16string& out, char32_t codePoint);
 /// Well-formed UTF-8 to UTF-16.
 std::u16string ToUtf16(std::string_view text);
 

@@ -62,6 +62,8 @@ using ScopedVolumeService = ScopedService<IVolumeService>;
 
 /// How many times the system's mount table has been read and parsed (benchmarks print it).
 uint64_t MountTableReads();
+/// How many threads the free-space questions to network drives have started (benchmarks print it).
+uint64_t GeometryThreadsStarted();
 /// The entries of KOLVA_DRIVES that were skipped as malformed, as written, so that a front end can
 /// name each in a warning.
 std::vector<std::string> MalformedDriveEntries();

@@ -38,9 +38,15 @@ LetterSlots LetterTable::Assign(const std::vector<VolumeCandidate>& candidates, 
             used |= 1u << index;
         }
     };
-    // Known volumes first, then media in known slots, then newcomers in order.
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        take(i, Remembered(m_byKey, candidates[i].key, used));
+    // Volumes that hold a letter now keep it, whatever comes back meanwhile: an open location, a copy
+    // target or a name to put back must not move to another volume. Then volumes seen before get their
+    // old letter if it is free, then media in known slots, then newcomers in order.
+    for (const auto* memory : {&m_held, &m_byKey}) {
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (letters[i] < 0) {
+                take(i, Remembered(*memory, candidates[i].key, used));
+            }
+        }
     }
     for (size_t i = 0; i < candidates.size(); ++i) {
         if (letters[i] < 0) {
@@ -64,6 +70,7 @@ LetterSlots LetterTable::Assign(const std::vector<VolumeCandidate>& candidates, 
     }
 
     LetterSlots slots;
+    m_held.clear();
     for (size_t i = 0; i < candidates.size(); ++i) {
         if (letters[i] < 0) {
             continue;
@@ -72,6 +79,7 @@ LetterSlots LetterTable::Assign(const std::vector<VolumeCandidate>& candidates, 
         entry.letter = static_cast<char>('A' + letters[i]);
         slots[letters[i]] = std::move(entry);
         m_byKey[candidates[i].key] = letters[i];
+        m_held[candidates[i].key] = letters[i];
         if (!candidates[i].slot.empty()) {
             m_bySlot[candidates[i].slot] = letters[i];
         }

@@ -29,9 +29,12 @@ BlockDevice DescribeDisk(const fs::path& diskFolder) {
     std::string scsiType = ReadFirstLine(diskFolder / "device" / "type");
     device.floppy = StartsWith(device.disk, "fd");
     device.optical = StartsWith(device.disk, "sr") || scsiType == "5";
-    // A built-in SD slot often reports itself fixed; the card in it is removable all the same.
+    // A built-in SD slot often reports itself fixed; the card in it is removable all the same. So is a
+    // Memory Stick in a card slot, whose drivers never set the flag at all.
     bool sdCard = StartsWith(device.disk, "mmcblk") && (scsiType == "SD" || scsiType == "SDIO");
-    device.removable = ReadFirstLine(diskFolder / "removable") == "1" || sdCard || device.floppy;
+    bool memoryStick = StartsWith(device.disk, "mspblk") || StartsWith(device.disk, "msblk");
+    device.removable =
+        ReadFirstLine(diskFolder / "removable") == "1" || sdCard || memoryStick || device.floppy;
     std::string size = ReadFirstLine(diskFolder / "size");
     device.hasMedium = !size.empty() && size != "0";
     return device;

@@ -25,7 +25,8 @@ const std::set<std::string, std::less<>> kNetworkTypes = {
     "fuse.s3fs", "fuse.gcsfuse", "fuse.curlftpfs",
 };
 
-// Folders of the system itself; a volume mounted there is reached through C: like the rest of it.
+// Folders of the system itself; a fixed or network volume mounted there is reached through C: like the
+// rest of it.
 constexpr std::string_view kSystemFolders[] = {
     "/bin", "/boot", "/dev",  "/efi",  "/etc", "/gnu",  "/home", "/lib", "/lib32", "/lib64", "/libx32",
     "/nix", "/opt",  "/proc", "/root", "/run", "/sbin", "/snap", "/sys", "/tmp",   "/usr",   "/var",
@@ -127,11 +128,14 @@ std::vector<VolumeCandidate> ScanVolumes(const std::vector<MountRecord>& mounts,
             seenKeys.insert(root.key);
             continue;
         }
-        if (kPseudoTypes.count(mount->fsType) || IsSystemFolder(mount->mountPoint)) {
+        if (kPseudoTypes.count(mount->fsType)) {
             continue;
         }
         VolumeCandidate candidate;
         if (IsNetworkFileSystem(mount->fsType)) {
+            if (IsSystemFolder(mount->mountPoint)) {
+                continue;
+            }
             candidate.key = "net:" + mount->source + "|" + mount->root;
             candidate.volumeClass = VolumeClass::Remote;
             candidate.entry.driveType = DRIVE_REMOTE;
@@ -146,6 +150,11 @@ std::vector<VolumeCandidate> ScanVolumes(const std::vector<MountRecord>& mounts,
             }
             bool opticalFileSystem = mount->fsType == "iso9660" || mount->fsType == "udf";
             candidate = DeviceCandidate(block.value_or(BlockDevice{}), opticalFileSystem);
+            // A fixed volume in a folder of the system is part of it, reached through C:. Removable
+            // media are drives wherever they are mounted: users mount sticks by hand in /home or /tmp.
+            if (candidate.volumeClass == VolumeClass::Fixed && IsSystemFolder(mount->mountPoint)) {
+                continue;
+            }
             candidate.key = DeviceKey(*device);
             candidate.entry.label = LabelOf(sources, device);
             if (block) {

@@ -1,17 +1,13 @@
 #include "platform/linux/VolumeSources.h"
 
 #include "platform/TextCodec.h"
+#include "platform/linux/GeometryWorkers.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <dirent.h>
-#include <memory>
-#include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
-#include <thread>
 
 namespace platform::host {
 
@@ -77,38 +73,10 @@ std::optional<DiskGeometry> GeometryOfFolder(const std::string& folder) {
 
 std::optional<DiskGeometry> GeometryOfRemoteFolder(const std::string& folder,
                                                    std::chrono::milliseconds limit) {
-    struct Answer {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool answered = false;
-        std::optional<DiskGeometry> geometry;
-    };
-    // Never destroyed: a question may still be under way when the program ends.
-    static auto* pendingMutex = new std::mutex;
-    static auto* pending = new std::set<std::string>; // folders whose last question is unanswered
-    {
-        std::lock_guard lock(*pendingMutex);
-        if (!pending->insert(folder).second) {
-            return std::nullopt;
-        }
-    }
-    auto answer = std::make_shared<Answer>();
-    std::thread([answer, folder] {
-        auto geometry = GeometryOfFolder(folder);
-        {
-            std::lock_guard lock(*pendingMutex);
-            pending->erase(folder);
-        }
-        std::lock_guard lock(answer->mutex);
-        answer->geometry = geometry;
-        answer->answered = true;
-        answer->done.notify_all();
-    }).detach();
-    std::unique_lock lock(answer->mutex);
-    if (!answer->done.wait_for(lock, limit, [&] { return answer->answered; })) {
-        return std::nullopt;
-    }
-    return answer->geometry;
+    // Never destroyed: a question may still be under way when the program ends. Free space a second
+    // old is fresh enough for telling whether a drive is ready.
+    static auto* workers = new GeometryWorkers(GeometryOfFolder, std::chrono::seconds(1));
+    return workers->Question(folder, limit);
 }
 
 } // namespace platform::host

@@ -28,7 +28,8 @@ std::optional<DiskGeometry> GeometryOfFolder(const std::string& folder);
 
 /// GeometryOfFolder for a network file system, whose server may not answer: nullopt when no answer
 /// comes within `limit` (the question goes on in the background, and the folder is not asked again
-/// until it has been answered).
+/// until it has been answered). The questions of the process share their worker threads, and a
+/// folder answered less than a second ago gets that answer again.
 std::optional<DiskGeometry> GeometryOfRemoteFolder(const std::string& folder,
                                                    std::chrono::milliseconds limit);
 

@@ -1,6 +1,10 @@
 #include "platform/qt/SystemImageList.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 
 // Resources in a static library are linked only when something refers to them.
 static void InitIconResources() {
@@ -48,6 +52,26 @@ QString BuiltinForMime(const QMimeType& type) {
     return QStringLiteral("file");
 }
 
+// The patterns of the MIME database the system has, read beside each of its caches. A cache without
+// its pattern file leaves the keys unknown, and every name is then asked for on its own.
+NameTypeKeys LoadTypeKeys() {
+    NameTypeKeys keys;
+    const QStringList caches =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/mime.cache"));
+    QList<QByteArray> texts;
+    for (const QString& cache : caches) {
+        QFile globs(QFileInfo(cache).dir().filePath(QStringLiteral("globs2")));
+        if (!globs.open(QIODevice::ReadOnly)) {
+            return NameTypeKeys();
+        }
+        texts.append(globs.readAll());
+    }
+    for (const QByteArray& text : texts) {
+        keys.AddGlobs2(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    }
+    return keys;
+}
+
 } // namespace
 
 SystemImageList& SystemImageList::Instance() {
@@ -55,7 +79,7 @@ SystemImageList& SystemImageList::Instance() {
     return instance;
 }
 
-SystemImageList::SystemImageList() {
+SystemImageList::SystemImageList() : m_typeKeys(LoadTypeKeys()) {
     InitIconResources();
 }
 
@@ -73,20 +97,19 @@ int SystemImageList::IconIndex(IconKind kind, std::string_view hostName) {
 }
 
 int SystemImageList::FileIconIndex(std::string_view hostName) {
-    // Files of one extension share a type; the MIME database is asked once per extension, by name
-    // only, so that no file is opened for its icon.
-    const QString name = QString::fromUtf8(hostName.data(), static_cast<qsizetype>(hostName.size()));
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extensionKey =
-        QStringLiteral("ext:") + (dot > 0 ? name.mid(dot + 1).toLower() : QStringLiteral("(none)"));
-    if (const auto found = m_indexByKey.constFind(extensionKey); found != m_indexByKey.constEnd()) {
-        return found.value();
+    // Files whose names agree in what their type depends on share a type; the MIME database is asked
+    // once for each, by name only, so that no file is opened for its icon. The icon goes by the type.
+    const std::string_view name = hostName.substr(hostName.rfind('/') + 1);
+    std::string nameKey = m_typeKeys.KeyOf(name);
+    if (const auto found = m_indexByNameKey.find(nameKey); found != m_indexByNameKey.end()) {
+        return found->second;
     }
     static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    const QMimeType type = database.mimeTypeForFile(
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), QMimeDatabase::MatchExtension);
     const int index = IndexOf(QStringLiteral("mime:") + type.name(),
                               {type.iconName(), type.genericIconName()}, BuiltinForMime(type));
-    m_indexByKey.insert(extensionKey, index);
+    m_indexByNameKey.emplace(std::move(nameKey), index);
     return index;
 }
 

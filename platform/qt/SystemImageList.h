@@ -1,16 +1,19 @@
 #pragma once
 
 #include "platform/shell/IconIndex.h"
+#include "platform/shell/NameTypeKeys.h"
 
 #include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <string>
+#include <unordered_map>
 
 namespace platform {
 
 /// The one process-wide image list of the shell: icons chosen by MIME type from a file's name alone,
-/// each kind of icon loaded once and then addressed by its index. An icon comes from the icon theme
+/// each type's icon loaded once and then addressed by its index. An icon comes from the icon theme
 /// by the type's icon name, then by its generic icon name, then from the program's own small set, so
 /// that items have pictures on a machine with no icon theme.
 class SystemImageList final : public IIconIndexService {
@@ -28,6 +31,8 @@ private:
 
     QList<QIcon> m_icons;
     QHash<QString, int> m_indexByKey;
+    NameTypeKeys m_typeKeys;
+    std::unordered_map<std::string, int> m_indexByNameKey; // by the part of a name its type depends on
 };
 
 } // namespace platform

@@ -11,8 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The Recycle Bin shows the freedesktop.org trash: the home trash and the trash folder of every other
-// drive. An item parses as the path of its file inside the trash and shows its original name.
+// The Recycle Bin shows the freedesktop.org trash: the home trash and the trash folders of every other
+// drive (the shared one and the user's own). An item parses as the path of its file inside the trash and
+// shows its original name.
 namespace platform::shell {
 namespace {
 
@@ -23,13 +24,42 @@ std::optional<std::string> OriginalName(const std::string& infoPath) {
     return TrashInfoOriginalName(text);
 }
 
+// A folder itself, not a link to one, by lstat.
+std::optional<struct stat> RealFolder(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    return info;
+}
+
+// The user's folder in a drive's shared trash folder, when the administrator made that folder as the
+// trash specification asks: a real folder with the sticky bit, so that no user can take away another's
+// files, and in it a real folder of the user's own. Any other is not used, as GIO does not use it.
+std::optional<std::string> SharedTrash(const std::string& topFolder, const std::string& uid) {
+    const std::string shared = topFolder + "/.Trash";
+    const std::optional<struct stat> sharedInfo = RealFolder(shared);
+    if (!sharedInfo || (sharedInfo->st_mode & S_ISVTX) == 0) {
+        return std::nullopt;
+    }
+    const std::string own = shared + "/" + uid;
+    const std::optional<struct stat> ownInfo = RealFolder(own);
+    if (!ownInfo || ownInfo->st_uid != getuid()) {
+        return std::nullopt;
+    }
+    return own;
+}
+
 std::vector<std::string> TrashFolders() {
     std::vector<std::string> folders{DataHome() + "/Trash"};
-    const std::string perVolume = "/.Trash-" + std::to_string(getuid());
+    const std::string uid = std::to_string(getuid());
     for (int index = 0; index < 26; ++index) {
         const std::optional<VolumeEntry> volume = Volumes().GetVolume(index);
         if (volume && volume->hasMedium && !volume->hostFolder.empty() && volume->hostFolder != "/") {
-            folders.push_back(volume->hostFolder + perVolume);
+            if (std::optional<std::string> shared = SharedTrash(volume->hostFolder, uid)) {
+                folders.push_back(std::move(*shared));
+            }
+            folders.push_back(volume->hostFolder + "/.Trash-" + uid);
         }
     }
     return folders;

@@ -1,6 +1,8 @@
 #include "tests/browser/BrowserWorld.h"
 #include "tests/fakes/Mp4Builder.h"
 
+#include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -184,14 +186,87 @@ TEST_F(ListLocationTest, RecycleBinShowsOriginalNamesAndParsesToTheTrashedFile) 
     EXPECT_EQ(listing->rows[1].data.flags, LIDF_FOLDER | LIDF_FILESYSTEM);
 }
 
+// The Recycle Bin merges several trash folders: a thumbnail is hidden only by a video in its own.
+TEST_F(ListLocationTest, RecycleBinHidesAThumbnailOnlyBesideAVideoOfItsOwnTrash) {
+    const std::string driveTrash = "stick/.Trash-" + std::to_string(getuid());
+    m_temp.WriteFile("data/Trash/files/x.MP4", "video");
+    m_temp.WriteFile(driveTrash + "/files/x.THM", "jpeg");
+    m_temp.WriteFile(driveTrash + "/files/y.mp4", "video");
+    m_temp.WriteFile(driveTrash + "/files/Y.THM", "jpeg");
+    const auto listing = List(Ansi("ごみ箱"));
+    ASSERT_TRUE(listing);
+    EXPECT_THAT(Texts(*listing), ElementsAre("x.MP4", "x.THM", "y.mp4"));
+}
+
+// A drive's shared trash folder (.Trash/UID) counts when an administrator made it as the trash
+// specification asks, and not otherwise.
+TEST_F(ListLocationTest, RecycleBinReadsTheSharedTrashOfADriveOnlyWhenItPassesTheChecks) {
+    namespace fs = std::filesystem;
+    const std::string uid = std::to_string(getuid());
+    const fs::path shared = m_stick / ".Trash";
+    const auto sharedTrash = [&](fs::perms mode) {
+        m_temp.WriteFile("stick/.Trash/" + uid + "/files/shared.txt", "text");
+        fs::permissions(shared, mode);
+    };
+    const fs::perms sticky = fs::perms::all | fs::perms::sticky_bit;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool listed;
+    } cases[] = {
+        {"sticky, with the user's own folder", [&] { sharedTrash(sticky); }, true},
+        {"without the sticky bit", [&] { sharedTrash(fs::perms::all); }, false},
+        {"a link to a sticky folder",
+         [&] {
+             m_temp.WriteFile("elsewhere/" + uid + "/files/shared.txt", "text");
+             fs::permissions(m_temp.Path() / "elsewhere", sticky);
+             fs::create_directory_symlink(m_temp.Path() / "elsewhere", shared);
+         },
+         false},
+        {"the user's folder a link",
+         [&] {
+             m_temp.WriteFile("elsewhere/files/shared.txt", "text");
+             m_temp.MakeDir("stick/.Trash");
+             fs::permissions(shared, sticky);
+             fs::create_directory_symlink(m_temp.Path() / "elsewhere", shared / uid);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(shared);
+        fs::remove_all(m_temp.Path() / "elsewhere");
+        c.make();
+        const auto listing = List(Ansi("ごみ箱"));
+        ASSERT_TRUE(listing) << c.what;
+        if (c.listed) {
+            ASSERT_THAT(Texts(*listing), ElementsAre("shared.txt")) << c.what;
+            EXPECT_EQ(listing->rows[0].data.parsingName, "P:\\.Trash\\" + uid + "\\files\\shared.txt");
+        } else {
+            EXPECT_THAT(Texts(*listing), IsEmpty()) << c.what;
+        }
+    }
+    // The user's folder belongs to another user: only root can make that.
+    fs::remove_all(shared);
+    sharedTrash(sticky);
+    if (chown((shared / uid).c_str(), getuid() + 1, getgid()) == 0) {
+        const auto listing = List(Ansi("ごみ箱"));
+        ASSERT_TRUE(listing);
+        EXPECT_THAT(Texts(*listing), IsEmpty());
+    }
+}
+
 TEST_F(ListLocationTest, NamesThatCannotBeRepresentedAreLeftOut) {
     m_temp.WriteFile("stick/\xff\xfe.txt", "");         // not UTF-8
     m_temp.WriteFile("stick/back\\slash.txt", "");      // would read as two names
     m_temp.WriteFile("stick/\xF0\x9F\x98\x80.txt", ""); // an emoji: fine in UTF-8, not in Shift-JIS
     m_temp.WriteFile("stick/日本.txt", "");
+    for (const char* control : {"two\nlines.txt", "bell\a.txt", "\x1b[2Jclear.txt", "tab\t.txt"}) {
+        m_temp.WriteFile(std::string("stick/") + control, ""); // no Windows name holds a control character
+    }
     const auto utf8 = List("P:\\");
     ASSERT_TRUE(utf8);
-    EXPECT_THAT(Texts(*utf8), ElementsAre("日本.txt", "\xF0\x9F\x98\x80.txt"));
+    // The emoji is a symbol, which the collation puts before letters of every script.
+    EXPECT_THAT(Texts(*utf8), ElementsAre("\xF0\x9F\x98\x80.txt", "日本.txt"));
 
     platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
     const auto sjis = List("P:\\");

@@ -1,4 +1,5 @@
 #include "browser/FolderListing.h"
+#include "browser/ItemOrder.h"
 #include "platform/shell/Folders.h"
 #include "tests/browser/BrowserWorld.h"
 
@@ -201,6 +202,89 @@ TEST(ItemTextOrder, SymbolsThenDigitsThenLettersIgnoringCase) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ItemTextLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+    }
+}
+
+// Beyond ASCII the Japanese collation decides, with case ignored; in either code page.
+TEST(ItemTextOrder, OtherTextByTheCollationIgnoringCase) {
+    const struct {
+        const char* a; // UTF-8
+        const char* b;
+        bool less;
+    } cases[] = {
+        // An accented letter sits with its letter: after it, before the next letter.
+        {"e", "é", true},
+        {"é", "f", true},
+        {"éa", "eb", true},
+        {"z", "é", false},
+        {"Éclair", "ecluse", true},
+        // Letter case beyond ASCII is ignored too; the upper case goes first only between equals.
+        {"Ä", "ä", true},
+        {"ä", "Ä", false},
+        {"Äb", "äa", false},
+        {"Ωmega", "ωmegb", true},
+        {"Я", "б", false},
+        // Hiragana and katakana of one sound sit together; full-width letters with their letters.
+        {"あ", "ア", true},
+        {"アイ", "あう", true},
+        {"あう", "アイ", false},
+        {"ｱｲ", "あう", true},
+        {"Ａb", "ac", true},
+        {"ac", "Ａb", false},
+        {"か", "が", true},
+        {"が", "き", true},
+        // Scripts in the collation's order: Latin, kana, kanji; digits before any of them.
+        {"9", "あ", true},
+        {"z", "あ", true},
+        {"ん", "亜", true},
+        // ASCII symbols keep their place before digits, and hyphens are still passed over.
+        {"_あ", "1", true},
+        {"ア-イ", "アイ", false},
+        {"アイ", "ア-イ", true},
+        {"ア-イ", "アウ", true},
+    };
+    for (unsigned codePage : {platform::kCodePageUtf8, platform::kCodePageShiftJis}) {
+        platform::ScopedCodePage scoped(codePage);
+        for (const auto& c : cases) {
+            const std::string a = platform::Ansi(c.a);
+            const std::string b = platform::Ansi(c.b);
+            if (platform::AnsiToHost(a) != c.a || platform::AnsiToHost(b) != c.b) {
+                continue; // letters such as é that code page 932 has not
+            }
+            EXPECT_EQ(ItemTextLess(a, b), c.less) << c.a << " < " << c.b << " in " << codePage;
+        }
+    }
+}
+
+// The batch sort orders as the comparison does, and equal texts keep their order.
+TEST(ItemTextOrder, SortedRowsFollowTheComparisonAndKeepEqualTextsInOrder) {
+    const std::vector<std::string> texts = {
+        "ビデオ",     "b",  "運動会.MP4", "É", "a-b", "ab",    "ä",    "びでお", "A",
+        "ア",         "_",  "10",         "9", "e",   "あ",    "ab",   "Ä",      "ｱ",
+        "運動会.MP4", "zz", "ＺＺ",       "~", "é",   "co-op", "coop",
+    };
+    std::vector<ListRow> rows;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ListRow row;
+        row.text = texts[i];
+        row.image = static_cast<int>(i);
+        rows.push_back(std::move(row));
+    }
+    SortRowsByText(rows);
+    ASSERT_EQ(rows.size(), texts.size());
+    for (size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_FALSE(ItemTextLess(rows[i].text, rows[i - 1].text))
+            << rows[i - 1].text << " before " << rows[i].text;
+        if (rows[i].text == rows[i - 1].text) {
+            EXPECT_LT(rows[i - 1].image, rows[i].image) << rows[i].text;
+        }
+    }
+    // Every pair is ordered one way only, so that any sort gives this one order.
+    for (const ListRow& x : rows) {
+        for (const ListRow& y : rows) {
+            EXPECT_FALSE(ItemTextLess(x.text, y.text) && ItemTextLess(y.text, x.text))
+                << x.text << " " << y.text;
+        }
     }
 }
 

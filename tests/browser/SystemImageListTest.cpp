@@ -21,6 +21,37 @@ TEST(SystemImageList, FilesOfOneTypeShareAnIconChosenByNameAlone) {
     EXPECT_NE(images.IconIndex(IconKind::RemovableDrive, ""), images.IconIndex(IconKind::FixedDrive, ""));
 }
 
+// Names of different types get their own type's icon whichever was asked for first, also when they
+// share their last extension or have none.
+TEST(SystemImageList, IconsGoByTheTypeNotTheLastExtension) {
+    SystemImageList& images = SystemImageList::Instance();
+    const struct {
+        const char* first;
+        const char* second;
+    } differentTypes[] = {
+        {"Makefile", "README"}, {"x.c", "y.C"}, {"b.gz", "a.tar.gz"}, {"c.tar.gz", "d.gz"}, {"notes", "core"},
+    };
+    for (const auto& c : differentTypes) {
+        const int first = images.IconIndex(IconKind::File, c.first);
+        EXPECT_NE(images.IconIndex(IconKind::File, c.second), first) << c.first << " " << c.second;
+        EXPECT_EQ(images.IconIndex(IconKind::File, c.first), first) << c.first;
+    }
+    const struct {
+        const char* name;
+        const char* sameTypeAs;
+    } sameTypes[] = {
+        {"other.tar.gz", "a.tar.gz"},
+        {"z.gz", "b.gz"},
+        {"makefile", "Makefile"},
+        {"w.c", "x.c"},
+        {"v.C", "y.C"},
+    };
+    for (const auto& c : sameTypes) {
+        EXPECT_EQ(images.IconIndex(IconKind::File, c.name), images.IconIndex(IconKind::File, c.sameTypeAs))
+            << c.name;
+    }
+}
+
 TEST(SystemImageList, EveryIndexHandedOutHasAPicture) {
     SystemImageList& images = SystemImageList::Instance();
     for (const IconKind kind :

@@ -118,10 +118,11 @@ TEST_F(CommandLineTest, EachFileGetsItsLineAndWhatCannotBeReadItsReason) {
         {{"title", "--", "-x"}, 1, "-x\t-\n", "kolva-cli: -x: No such file or directory\n"},
         {{"next-name", "stick/none"}, 1, "", "kolva-cli: stick/none: No such file or directory\n"},
         {{"next-name", "stick/MP_ROOT"}, 0, "P:\\MP_ROOT\\M4V00001\n", ""},
+        // Kanji in the order of their readings: 運 (un) before 旅 (ryo).
         {{"ls", "P:\\MP_ROOT\\.."},
          0,
          "location: P:\\\nMP_ROOT\tP:\\MP_ROOT\tfolder,filesystem\n"
-         "旅行.MP4\tP:\\ビデオ.MP4\tfilesystem\n運動会.MP4\tP:\\M4V00001.MP4\tfilesystem\n",
+         "運動会.MP4\tP:\\M4V00001.MP4\tfilesystem\n旅行.MP4\tP:\\ビデオ.MP4\tfilesystem\n",
          ""},
         {{"ls", "P:\\none"}, 2, "", "kolva-cli: cannot list P:\\none: No such file or directory\n"},
     };

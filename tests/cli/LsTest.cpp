@@ -65,10 +65,10 @@ TEST_F(LsCommandTest, LocationLineThenOneTabSeparatedLinePerItemInListOrder) {
          "notes.txt\tP:\\notes.txt\tfilesystem\n"
          "two\\012P:\\134fake\\011line.MP4\tP:\\M4V00002.MP4\tfilesystem\n"
          "運動会.MP4\tP:\\M4V00001.MP4\tfilesystem\n"},
+        // A host name with control bytes is no Windows name and is left out.
         {"control bytes and Japanese in host names", "P:\\MP_ROOT",
          "location: P:\\MP_ROOT\n"
          "100MNV01\tP:\\MP_ROOT\\100MNV01\tfolder,filesystem\n"
-         "a\\012b\\011c\tP:\\MP_ROOT\\a\\012b\\011c\tfilesystem\n"
          "ビデオ\tP:\\MP_ROOT\\ビデオ\tfolder,filesystem\n"},
         {"drives", "マイ コンピュータ",
          "location: マイ コンピュータ\n"

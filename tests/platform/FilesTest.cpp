@@ -81,6 +81,23 @@ TEST_F(FilesTest, OnlyRegularFilesOpen) {
     EXPECT_FALSE(platform::OpenFileForRead("Q:\\x"));
 }
 
+// A listing opens the entries it has just read by their folder and exact name; a name that would lead
+// out of the folder or to another entry opens nothing.
+TEST_F(FilesTest, EntriesOpenByTheirFolderAndExactName) {
+    temp.WriteFile("VIDEO/日本.MP4", "video");
+    temp.WriteFile("outside.bin", "x");
+    temp.MakeDir("VIDEO/folder");
+    const std::string folder = (temp.Path() / "VIDEO").string();
+    auto source = platform::OpenEntryForRead(folder, "日本.MP4");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->Size(), 5u);
+    for (const char* name : {"", ".", "..", "../outside.bin", "folder", "missing", "日本.mp4", "badÿ"}) {
+        EXPECT_FALSE(platform::OpenEntryForRead(folder, name)) << name;
+    }
+    platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
+    EXPECT_TRUE(platform::OpenEntryForRead(folder, platform::Ansi("日本.MP4")));
+}
+
 TEST_F(FilesTest, MemorySourceReads) {
     platform::MemoryByteSource source("abc");
     char buffer[4] = {};

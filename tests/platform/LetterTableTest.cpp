@@ -62,6 +62,33 @@ TEST(LetterTableTest, VolumesKeepTheirLettersAndNewcomersTakeTheLowestFree) {
               "C=root F=c G=a");
 }
 
+// A volume that comes back never takes the letter of one that is mounted now; it gets its old letter
+// only when that is free.
+TEST(LetterTableTest, AMountedVolumeKeepsItsLetterWhenAnotherComesBack) {
+    const struct {
+        std::vector<const char*> mounted;
+        const char* expected;
+    } steps[] = {
+        {{"a"}, "C=root D=a"},
+        {{}, "C=root"},
+        {{"b"}, "C=root D=b"},
+        {{"a", "b"}, "C=root D=b E=a"}, // "a" sorts first and had D:, which "b" holds
+        {{"a"}, "C=root E=a"},
+        {{"a", "b"}, "C=root D=b E=a"}, // D: is free again: "b" gets its old letter back
+        {{"b"}, "C=root D=b"},
+        {{"0c", "b"}, "C=root D=b E=0c"},
+        {{"0c", "a", "b"}, "C=root D=b E=0c F=a"}, // "a"'s old E: is taken: the lowest free one
+    };
+    LetterTable table;
+    for (const auto& step : steps) {
+        std::vector<VolumeCandidate> candidates{Volume("root", VolumeClass::Root)};
+        for (const char* key : step.mounted) {
+            candidates.push_back(Volume(key, VolumeClass::Remote));
+        }
+        EXPECT_EQ(Describe(table.Assign(candidates, 0)), step.expected);
+    }
+}
+
 TEST(LetterTableTest, MediumInASlotKeepsTheSlotsLetter) {
     LetterTable table;
     EXPECT_EQ(Describe(table.Assign({Volume("a"), Volume("slot:sdd", VolumeClass::Removable, "sdd")}, 0)),

@@ -138,7 +138,7 @@ TEST_F(PathMapTest, UnrepresentableHostPathsMapToNothing) {
     std::string tooLong = root + "/" + std::string(platform::kMaxPathBytes, 'a');
     for (const std::string& path :
          {std::string("relative/x"), std::string(""), root + "/back\\slash", root + "/bad\xFF",
-          root + "/../x", root + "/./x", tooLong, std::string("/nowhere-else")}) {
+          root + "/new\nline", root + "/../x", root + "/./x", tooLong, std::string("/nowhere-else")}) {
         EXPECT_EQ(FromHostPath(path), std::nullopt) << path;
     }
     std::string longest = root + "/" + std::string(platform::kMaxPathBytes - 3, 'a');
@@ -147,7 +147,11 @@ TEST_F(PathMapTest, UnrepresentableHostPathsMapToNothing) {
 
 TEST_F(PathMapTest, HostNamesToAnsi) {
     EXPECT_EQ(platform::HostNameToAnsi("clip.MP4"), "clip.MP4");
-    for (std::string name : {"", "a\\b", "a/b", "bad\xFF"}) {
+    // Control characters cannot be in a Windows name; DEL and the symbols Windows keeps out of names it
+    // makes itself are still read as they are.
+    EXPECT_EQ(platform::HostNameToAnsi("a\x7f<b>?"), "a\x7f<b>?");
+    for (std::string name :
+         {"", "a\\b", "a/b", "bad\xFF", "two\nlines", "bell\a", "\x1b[31mred", "tab\t", "\x1f"}) {
         EXPECT_EQ(platform::HostNameToAnsi(name), std::nullopt) << name;
     }
     EXPECT_EQ(platform::HostNameToAnsi(std::string("a\0b", 3)), std::nullopt);

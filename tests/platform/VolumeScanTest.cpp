@@ -189,6 +189,66 @@ TEST_F(VolumeScanTest, SdCardInBuiltInReaderIsRemovable) {
     EXPECT_EQ(candidates[0].entry.driveType, platform::DRIVE_REMOVABLE);
 }
 
+// Users mount sticks by hand anywhere; the device decides, not the folder. A fixed or network volume in
+// a folder of the system stays part of C:.
+TEST_F(VolumeScanTest, RemovableMediaInSystemFoldersAreDrives) {
+    sysfs.AddDisk(fakes::FakeSysfs::Disk{"sdf", 8, 80, true, 4000000, "0"});
+    sysfs.AddPartition("sdf", 1, 8, 81);
+    sysfs.AddDisk(fakes::FakeSysfs::Disk{"sdg", 8, 96, true, 4000000, "0"});
+    sysfs.AddPartition("sdg", 1, 8, 97);
+    auto candidates = ScanVolumes(ParseMountInfo("22 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+                                                 "40 22 8:17 / /home/alice/psp rw - vfat /dev/sdb1 rw\n"
+                                                 "41 22 8:65 / /tmp/stick rw - exfat /dev/sde1 rw\n"
+                                                 "42 22 8:81 / /opt/card rw - vfat /dev/sdf1 rw\n"
+                                                 "43 22 8:97 / /var/mnt/ms rw - vfat /dev/sdg1 rw\n"
+                                                 "44 22 11:0 / /tmp/disc ro - iso9660 /dev/sr0 ro\n"
+                                                 "45 22 8:33 / /opt/data rw - ext4 /dev/sdc1 rw\n"
+                                                 "46 22 8:1 / /boot/efi rw - vfat /dev/sda1 rw\n"
+                                                 "47 22 0:50 / /home rw - nfs4 server:/home rw\n"),
+                                  sources);
+    std::vector<std::pair<std::string, unsigned>> mounted;
+    for (const VolumeCandidate& candidate : candidates) {
+        if (!candidate.entry.hostFolder.empty()) {
+            mounted.emplace_back(candidate.entry.hostFolder, candidate.entry.driveType);
+        }
+    }
+    const std::vector<std::pair<std::string, unsigned>> expected = {
+        {"/", platform::DRIVE_FIXED},
+        {"/home/alice/psp", platform::DRIVE_REMOVABLE},
+        {"/opt/card", platform::DRIVE_REMOVABLE},
+        {"/tmp/stick", platform::DRIVE_REMOVABLE},
+        {"/var/mnt/ms", platform::DRIVE_REMOVABLE},
+        {"/tmp/disc", platform::DRIVE_CDROM},
+    };
+    EXPECT_EQ(mounted, expected);
+}
+
+// The kernel's Memory Stick drivers never set the removable flag; the card slot is removable all the
+// same, as a built-in SD slot is.
+TEST_F(VolumeScanTest, MemoryStickInACardSlotIsRemovable) {
+    using Disk = fakes::FakeSysfs::Disk;
+    const struct {
+        Disk disk;
+        unsigned driveType;
+    } cases[] = {
+        {Disk{"mspblk0", 252, 0, false, 8000000, ""}, platform::DRIVE_REMOVABLE},
+        {Disk{"msblk1", 251, 0, false, 60000, ""}, platform::DRIVE_REMOVABLE},
+        {Disk{"nvme0n1", 259, 0, false, 8000000, ""}, platform::DRIVE_FIXED},
+    };
+    for (const auto& c : cases) {
+        sysfs.AddDisk(c.disk);
+        sysfs.AddPartition(c.disk.name, 1, c.disk.major, c.disk.minor + 1);
+        const std::string line = "40 1 " + std::to_string(c.disk.major) + ":" +
+                                 std::to_string(c.disk.minor + 1) + " / /media/" + c.disk.name +
+                                 " rw - vfat /dev/" + c.disk.name + "p1 rw\n";
+        auto candidates = ScanVolumes(ParseMountInfo(line), sources);
+        ASSERT_FALSE(candidates.empty()) << c.disk.name;
+        EXPECT_EQ(candidates[0].entry.hostFolder, "/media/" + c.disk.name);
+        EXPECT_EQ(candidates[0].entry.driveType, c.driveType) << c.disk.name;
+        EXPECT_EQ(candidates[0].slot, c.disk.name);
+    }
+}
+
 TEST_F(VolumeScanTest, EncryptedStickIsAsRemovableAsItsDisk) {
     sysfs.AddMapped("dm-0", 253, 0, "sdb", 1);
     sysfs.AddMapped("dm-1", 253, 1, "sda", 2);

@@ -91,6 +91,34 @@ TEST_F(VolumeServiceTest, TableIsReadAgainOnlyWhenTheMountsChange) {
     EXPECT_EQ(platform::MountTableReads() - before, 2u);
 }
 
+// A share mounted as D:, unmounted, another share mounted (D:), then the first again: the second stays
+// on D: while it is mounted, and the first takes E:.
+TEST_F(VolumeServiceTest, MountedShareKeepsItsLetterWhenAnEarlierOneComesBack) {
+    const std::string root = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
+    const std::string first = "5 1 0:50 / /mnt/first rw - cifs //server/first rw\n";
+    const std::string second = "6 1 0:51 / /mnt/second rw - nfs4 server:/second rw\n";
+    mounts.text = root + first;
+    auto service = Make();
+    EXPECT_EQ(Folder(*service, 'D'), "/mnt/first");
+    const struct {
+        std::string table;
+        const char* onD;
+        const char* onE;
+    } steps[] = {
+        {root, "-", "-"},
+        {root + second, "/mnt/second", "-"},
+        {root + first + second, "/mnt/second", "/mnt/first"},
+    };
+    for (const auto& step : steps) {
+        mounts.text = step.table;
+        mounts.changed = true;
+        EXPECT_EQ(Folder(*service, 'D'), step.onD) << step.table;
+        EXPECT_EQ(Folder(*service, 'E'), step.onE) << step.table;
+        EXPECT_EQ(service->GetVolume('D' - 'A').value_or(platform::VolumeEntry{}).driveType,
+                  std::string(step.onD) == "-" ? platform::DRIVE_UNKNOWN : platform::DRIVE_REMOTE);
+    }
+}
+
 TEST_F(VolumeServiceTest, UnreadableTableStillHasTheRootAsC) {
     mounts.unreadable = true;
     auto service = Make();
@@ -140,6 +168,17 @@ TEST_F(VolumeServiceTest, ReadinessOfSimulatedDrives) {
     EXPECT_FALSE(service->GetDiskFreeSpace('Z' - 'A'));
     EXPECT_FALSE(service->GetDiskFreeSpace(-1));
     EXPECT_FALSE(service->GetVolume(26));
+}
+
+// The free space of a network drive is asked in the background with a time limit, by a worker that
+// stays for the next question rather than a thread per question.
+TEST_F(VolumeServiceTest, NetworkDriveQuestionsShareOneWorker) {
+    auto service = Make({Simulated('N', platform::DRIVE_REMOTE, temp.Path().string())}, false);
+    const uint64_t before = platform::GeometryThreadsStarted();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(service->GetDiskFreeSpace('N' - 'A')) << i;
+    }
+    EXPECT_LE(platform::GeometryThreadsStarted() - before, 1u);
 }
 
 TEST(ScaleGeometryTest, ClustersFitThirtyTwoBits) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "browser/ListItemData.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The order of the items in the list. ASCII goes as the system's list control has it: punctuation
+// before digits before letters, letter case ignored, hyphens and apostrophes passed over. Other text
+// goes by the Japanese collation with case ignored, so that an accented letter sits with its base
+// letter (e, é, f) and a hiragana with its katakana; every name written in any script has one place.
+
+/// True when item text `a` (ANSI code page) comes before `b`.
+bool ItemTextLess(std::string_view a, std::string_view b);
+
+/// Sorts rows by their text in that order, stably. Each text's key is made once, so that a folder of
+/// thousands of items sorts in a few milliseconds.
+void SortRowsByText(std::vector<ListRow>& rows);
+
+/// The primary key of a text: two bytes per weight, compared byte by byte. Texts whose keys are equal
+/// differ only in accents, case, width, kana type, hyphens or apostrophes. For tests.
+std::string ItemTextKey(std::string_view text);
