@@ -1,9 +1,5 @@
 #include "tests/fakes/StickAndDisk.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
-
 namespace fakes {
 
 StickAndDisk::StickAndDisk() {
@@ -14,19 +10,11 @@ StickAndDisk::StickAndDisk() {
 }
 
 std::string StickAndDisk::Read(const std::string& relative) const {
-    std::ifstream in(Host(relative), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadBytes(Host(relative));
 }
 
 std::vector<std::string> StickAndDisk::Names(const std::string& relative) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Host(relative))) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return SortedNames(Host(relative));
 }
 
 } // namespace fakes
