@@ -4,8 +4,6 @@
 #include "platform/linux/CopyNames.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace optest {
 
@@ -48,8 +46,7 @@ int FileOperationWorld::Run(unsigned wFunc, const std::vector<std::string>& sour
 }
 
 std::string FileOperationWorld::Read(const std::string& relative) const {
-    std::ifstream in(Host(relative), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return fakes::ReadBytes(Host(relative));
 }
 
 bool FileOperationWorld::Exists(const std::string& relative) const {
@@ -59,12 +56,7 @@ bool FileOperationWorld::Exists(const std::string& relative) const {
 }
 
 std::vector<std::string> FileOperationWorld::Names(const std::string& relative) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Host(relative))) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return fakes::SortedNames(Host(relative));
 }
 
 bool FileOperationWorld::NoTemporaryFiles() const {
