@@ -2,6 +2,7 @@
 #include "app/CNavToolBar.h"
 #include "app/Resources.h"
 #include "tests/fakes/FakeFileOperations.h"
+#include "transfer/gui/FileOperationDialogs.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -99,7 +100,6 @@ TEST_F(KeysTest, DeleteHandsTheSelectionWithItsThumbnailsToTheShell) {
     m_window.Stick().WriteFile("note.txt", "x");
     ASSERT_EQ(m_window.List().NavigateTo(""), 0);
     ASSERT_EQ(m_window.RowOf("clip.THM"), -1);
-    m_window.Select({"note.txt", "clip.mp4", "A"});
     const struct {
         Qt::KeyboardModifiers modifiers;
         unsigned flags;
@@ -110,6 +110,8 @@ TEST_F(KeysTest, DeleteHandsTheSelectionWithItsThumbnailsToTheShell) {
     };
     for (const auto& c : cases) {
         shell.calls.clear();
+        // The list is listed again after each operation, and the selection with it.
+        m_window.Select({"note.txt", "clip.mp4", "A"});
         m_window.Key(Qt::Key_Delete, c.modifiers);
         ASSERT_EQ(shell.calls.size(), 1u) << c.modifiers;
         const auto& call = shell.calls[0];
@@ -122,16 +124,45 @@ TEST_F(KeysTest, DeleteHandsTheSelectionWithItsThumbnailsToTheShell) {
     EXPECT_EQ(m_window.Back(), Stack{});
 }
 
-TEST_F(KeysTest, DeleteWithNothingSelectedStillRunsTheOperation) {
+TEST_F(KeysTest, DeleteWithNothingSelectedStillRunsTheOperationAndRelists) {
     fakes::RecordingFileOperations shell;
     platform::ScopedFileOperationService installed(shell);
     m_window.Go("P:\\A");
     m_window.Select({});
+    // Written behind the list's back: only the re-list after the operation shows it.
+    m_window.Stick().WriteFile("A/behind.txt", "x");
     m_window.Key(Qt::Key_Delete);
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_TRUE(shell.calls[0].sources.empty());
     EXPECT_EQ(shell.calls[0].target, "P:\\A");
     EXPECT_EQ(shell.calls[0].flags, 0x4048u);
+    EXPECT_GE(m_window.RowOf("behind.txt"), 0);
+    EXPECT_EQ(m_window.Back(), (Stack{"P:\\"}));
+}
+
+TEST_F(KeysTest, DeleteOnTheStickAsksThenDeletesTheVideoWithItsThumbnail) {
+    // The stick has no trash: both keys ask, and a yes deletes for good.
+    fakes::ScriptedFileOperationUi dialogs;
+    ScopedFileOperationDialogs answering(dialogs);
+    m_window.Stick().WriteFile("clip.mp4", "not a titled video");
+    m_window.Stick().WriteFile("clip.THM", "thumbnail");
+    ASSERT_EQ(m_window.List().NavigateTo(""), 0);
+    m_window.Select({"clip.mp4"});
+    dialogs.answers = {false};
+    m_window.Key(Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(m_window.Stick().Path() / "clip.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(m_window.Stick().Path() / "clip.THM"));
+    EXPECT_GE(m_window.RowOf("clip.mp4"), 0);
+
+    m_window.Select({"clip.mp4"});
+    dialogs.answers = {true};
+    m_window.Key(Qt::Key_Delete);
+    EXPECT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(m_window.Stick().Path() / "clip.mp4"));
+    EXPECT_FALSE(std::filesystem::exists(m_window.Stick().Path() / "clip.THM"));
+    EXPECT_EQ(m_window.RowOf("clip.mp4"), -1);
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 } // namespace
