@@ -1,8 +1,9 @@
-// Copying 1 GiB of videos onto a simulated memory stick: a folder of four large videos and a thousand
-// small ones, copied onto a removable drive through the shell's file operation, which returns only once
-// the data is on the medium. Against it runs `cp -r` followed by `sync -f` of the stick: the least the
-// system must do for the same result. The two alternate, and the best of several rounds counts; the
-// source stays in the page cache, so both read at memory speed and the figures are about writing.
+// Copying 1 GiB of videos onto a simulated memory stick: four large videos and a thousand small ones,
+// dropped as a list of files into the stick's video folder through the window's file operation, which
+// returns only once the data is on the medium and every video bears its PSP name. Against it runs `cp -r`
+// followed by `sync -f` of the stick: the least the system must do for the same result. The two alternate,
+// and the best of several rounds counts; the source stays in the page cache, so both read at memory speed and
+// the figures are about writing.
 //
 // usage: bench_copy [ROUNDS]
 #include "bench/support/BenchSupport.h"
@@ -13,6 +14,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -61,7 +63,12 @@ int main(int argc, char** argv) {
     const auto source = base.Path() / "src";
     const auto stick = base.Path() / "stick";
     WriteVideos(source / "videos");
-    std::filesystem::create_directories(stick);
+    std::filesystem::create_directories(stick / "MP_ROOT" / "100MNV01");
+    std::vector<std::string> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(source / "videos")) {
+        sources.push_back("S:\\videos\\" + entry.path().filename().string());
+    }
+    std::sort(sources.begin(), sources.end());
     sync();
     // The volume table reads the environment when it is first used, so this must come before.
     const std::string drives = "S=fixed:" + source.string() + ";P=removable:" + stick.string();
@@ -72,13 +79,15 @@ int main(int argc, char** argv) {
     double bestCp = 1e9;
     for (int round = 0; round < rounds; ++round) {
         auto ours = [&] {
-            std::filesystem::create_directories(stick / "ours");
+            std::filesystem::create_directories(stick / "MP_ROOT" / "100MNV01");
             bench::YesUi ui;
             int result = 0;
             double seconds = bench::Seconds([&] {
-                result = bench::RunShellOperation(platform::FO_COPY, {"S:\\videos"}, "P:\\ours", ui);
+                result = bench::RunShellOperation(platform::FO_COPY, sources, "P:\\MP_ROOT\\100MNV01", ui);
             });
-            if (result != 0 || ui.errors != 0 || BytesBelow(stick / "ours") != BytesBelow(source)) {
+            const auto videoFolder = stick / "MP_ROOT" / "100MNV01";
+            if (result != 0 || ui.errors != 0 || BytesBelow(videoFolder) != BytesBelow(source) ||
+                !std::filesystem::exists(videoFolder / "M4V01028.MP4")) {
                 std::fprintf(stderr, "bench_copy: the copy is incomplete\n");
                 std::exit(1);
             }
@@ -101,7 +110,7 @@ int main(int argc, char** argv) {
         double theirSeconds = 0;
         bench::Alternate(
             round, [&] { oursSeconds = ours(); }, [&] { theirSeconds = theirs(); });
-        std::filesystem::remove_all(stick / "ours");
+        std::filesystem::remove_all(stick / "MP_ROOT" / "100MNV01");
         std::filesystem::remove_all(stick / "cp");
         sync();
         std::printf("round %d: ours %.2f s, cp %.2f s\n", round + 1, oursSeconds, theirSeconds);

@@ -8,6 +8,7 @@
 #include "psp/VideoTitle.h"
 
 #include <array>
+#include <map>
 #include <string_view>
 
 namespace {
@@ -53,21 +54,31 @@ TransferredEntry* FindThumbnailEntry(std::vector<TransferredEntry>& entries, std
 
 // The thumbnail is renamed only with its video: alone under the new name it would stand for another
 // video, or hold a PSP number that no video has.
-void RenameWithThumbnail(std::vector<TransferredEntry>& entries, TransferredEntry& video,
+bool RenameWithThumbnail(std::vector<TransferredEntry>& entries, TransferredEntry& video,
                          const std::string& newStem) {
     std::string newVideo = newStem + std::string(kVideoExtension);
     if (!platform::RenameNoReplace(video.result, newVideo)) {
-        return;
+        return false;
     }
     video.result = std::move(newVideo);
     TransferredEntry* thumbnail = FindThumbnailEntry(entries, video.record.source);
     if (thumbnail == nullptr || !Copied(*thumbnail)) {
-        return;
+        return true;
     }
     std::string newThumbnail = newStem + std::string(kThumbnailExtension);
     if (platform::RenameNoReplace(thumbnail->result, newThumbnail)) {
         thumbnail->result = std::move(newThumbnail);
     }
+    return true;
+}
+
+// The number a PSP video name ends in ("...\M4V00042" gives 42).
+int VideoNumberOf(std::string_view base) {
+    int number = 0;
+    for (char digit : base.substr(base.size() - 5)) {
+        number = number * 10 + (digit - '0');
+    }
+    return number;
 }
 
 // IsPspDrive looks at the drive's folders; one look per drive and pass is enough.
@@ -96,6 +107,9 @@ private:
 } // namespace
 
 void RenameCopiesIntoPsp(std::vector<TransferredEntry>& entries) {
+    // Every number below the last one given in a folder is taken (the pass only takes numbers), so the
+    // next search starts there; one that could not be used is searched again.
+    std::map<std::string, int, std::less<>> firstFree;
     for (auto& entry : entries) {
         const std::string& listed = entry.record.source;
         if (!Copied(entry) || !HasMp4Extension(listed) || IsVideoFileName(NameOf(listed))) {
@@ -107,9 +121,10 @@ void RenameCopiesIntoPsp(std::vector<TransferredEntry>& entries) {
             continue;
         }
         folder.remove_suffix(1);
-        const std::string base = MakeNextVideoName(folder);
-        if (!base.empty()) {
-            RenameWithThumbnail(entries, entry, base);
+        auto hint = firstFree.try_emplace(std::string(folder), 1).first;
+        const std::string base = MakeNextVideoName(folder, hint->second);
+        if (!base.empty() && RenameWithThumbnail(entries, entry, base)) {
+            hint->second = VideoNumberOf(base) + 1;
         }
     }
 }

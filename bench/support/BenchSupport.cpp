@@ -1,6 +1,7 @@
 #include "bench/support/BenchSupport.h"
 
 #include "platform/PathList.h"
+#include "transfer/ShellOperation.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,13 +47,13 @@ int Rounds(int argc, char** argv, int fallback) {
 int RunShellOperation(unsigned wFunc, const std::vector<std::string>& locations, const char* target,
                       YesUi& ui) {
     const std::string list = platform::MakePathList(locations);
-    platform::SHFILEOPSTRUCTA operation;
-    operation.wFunc = wFunc;
-    operation.pFrom = list.data();
-    operation.pTo = target;
-    operation.fFlags =
-        platform::FOF_ALLOWUNDO | platform::FOF_RENAMEONCOLLISION | platform::FOF_WANTNUKEWARNING;
-    return platform::SHFileOperationA(&operation, list.size(), ui);
+    FileOperationRequest request;
+    request.pathList = list.data();
+    request.capacity = list.size();
+    request.target = target;
+    request.wFunc = wFunc;
+    request.flags = platform::FOF_ALLOWUNDO;
+    return ::RunShellOperation(request, ui).shellResult;
 }
 
 } // namespace bench

@@ -2,6 +2,7 @@
 // the copy wrote are renamed.
 #include "tests/fakes/Mp4Builder.h"
 #include "tests/transfer/TransferWorld.h"
+#include "transfer/VideoRenamePasses.h"
 
 namespace transfertest {
 namespace {
@@ -129,6 +130,33 @@ TEST_F(IntoPspTest, NoFreeNumberLeavesTheCopyAsItIs) {
     m_temp.MakeDir("stick/" + deep);
     const auto report = Copy({"C:\\src\\clip.mp4"}, "P:\\" + deep);
     EXPECT_EQ(Results(report), (Strings{"P:\\" + deep + "\\clip.MP4"}));
+}
+
+TEST_F(IntoPspTest, ANumberWhoseRenameFailedGoesToTheNextVideo) {
+    // The first copy is gone before the pass (pulled away by another program): its rename fails, and
+    // the number it was offered is still the lowest free one for the video after it.
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00001.MP4", "");
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/b.MP4", "b");
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/c.MP4", "c");
+    auto copied = [](const std::string& source, const std::string& result) {
+        TransferredEntry entry;
+        entry.record = {source, result, platform::EntryOutcome::Done, {}};
+        entry.result = result;
+        return entry;
+    };
+    std::vector<TransferredEntry> entries = {
+        copied("C:\\src\\a.mp4", "P:\\MP_ROOT\\100MNV01\\a.MP4"),
+        copied("C:\\src\\b.mp4", "P:\\MP_ROOT\\100MNV01\\b.MP4"),
+        copied("C:\\src\\c.mp4", "P:\\MP_ROOT\\100MNV01\\c.MP4"),
+    };
+
+    RenameCopiesIntoPsp(entries);
+
+    EXPECT_EQ(entries[0].result, "P:\\MP_ROOT\\100MNV01\\a.MP4");
+    EXPECT_EQ(entries[1].result, "P:\\MP_ROOT\\100MNV01\\M4V00002.MP4");
+    EXPECT_EQ(entries[2].result, "P:\\MP_ROOT\\100MNV01\\M4V00003.MP4");
+    EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00002.MP4"), "b");
+    EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00003.MP4"), "c");
 }
 
 TEST_F(IntoPspTest, ADeleteRenamesNothing) {
