@@ -24,6 +24,9 @@ constexpr Command kCommands[] = {
     {"title", RunTitle, "title FILE...          the title stored in each MP4 file"},
     {"next-name", RunNextName, "next-name FOLDER       the next free PSP video name in a folder"},
     {"ls", RunLs, "ls LOCATION            what the browser lists at a location"},
+    {"copy", RunCopy,
+     "copy SOURCE... TARGET  copies as a drop would: PSP names onto the stick, titles off it"},
+    {"delete", RunDelete, "delete [--permanent] [--yes] ITEM...  to the trash (a stick's files for good)"},
 };
 
 int g_writeError = 0; // the first failure to write the standard output
@@ -52,7 +55,8 @@ std::string_view SummaryOf(const Command& command) {
 
 void PrintHelp() {
     std::printf("usage: kolva-cli COMMAND [ARGS]...\n"
-                "The browser's core on the command line: drives, titles, PSP names and listings.\n\n"
+                "The browser's core on the command line: drives, titles, PSP names, listings, copies and\n"
+                "deletes.\n\n"
                 "Commands:\n");
     for (const auto& command : kCommands) {
         std::printf("  %s\n", command.usage);

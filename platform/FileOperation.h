@@ -34,16 +34,21 @@ struct SHFILEOPSTRUCTA {
 /// What became of one entry of the source list.
 enum class EntryOutcome {
     Done,      ///< copied, or deleted (to the trash or for good)
-    Failed,    ///< refused or failed; `reason` says why
-    Declined,  ///< the user answered no, or skipped it after an error
+    Failed,    ///< refused or failed; `reason` says why (a refusal offers only Skip and Cancel)
+    Declined,  ///< the user answered no, or skipped it after an error (Retry was offered)
     Cancelled, ///< not reached, or stopped, because the user cancelled
 };
 
 struct FileOperationRecord {
-    std::string source;  ///< the entry as it stands in the list
-    std::string written; ///< FO_COPY: the location written for it (after a collision rename); else empty
+    std::string source; ///< the entry as it stands in the list
+    /// FO_COPY: the location written for it (after a collision rename); else empty. A folder has it as
+    /// soon as it is made, even when some of its contents could not be copied; empty when the location
+    /// would not fit in 259 bytes or its name cannot be written in the ANSI code page.
+    std::string written;
     EntryOutcome outcome = EntryOutcome::Cancelled;
-    std::string reason; ///< UTF-8, for Failed
+    /// UTF-8: the first message shown for the entry, which names the file concerned (inside a folder,
+    /// the file inside); empty when nothing was shown (a plain no, or a cancel).
+    std::string reason;
 };
 
 enum class ErrorAnswer { Retry, Skip, Cancel };
@@ -59,16 +64,20 @@ public:
     /// An entry cannot be copied or deleted; `message` is the whole text ("'x' をコピーできません: ...").
     /// Without `canRetry` only Skip and Cancel are offered.
     virtual ErrorAnswer ReportError(std::string_view message, bool canRetry) = 0;
-    /// The work begins: FO_COPY or FO_DELETE and the bytes to go (0 when unknown).
+    /// The work begins: FO_COPY or FO_DELETE and the bytes to go (0 when unknown). A delete counts
+    /// items instead of bytes (one per entry moved to the trash, one per file and folder deleted for
+    /// good), since what it costs does not depend on the size of the files.
     virtual void BeginProgress(unsigned wFunc, uint64_t totalBytes) = 0;
-    /// The name being worked on and the bytes done so far; called often, must be cheap.
+    /// The name being worked on and the bytes (items) done so far; called often, must be cheap.
     virtual void UpdateProgress(std::string_view name, uint64_t doneBytes) = 0;
     virtual void EndProgress() = 0;
     /// True once the user has asked to stop; polled between chunks.
     virtual bool CancelRequested() = 0;
 };
 
-/// Copy and delete, with a real implementation in platform/linux and fakes for tests.
+/// Copy and delete, with a real implementation in platform/linux and fakes for tests. The real copy
+/// writes each file under a temporary name in the target folder (".kolva-copy-PID-N.part") and renames
+/// it into place without replacing anything; a malformed list is answered with one ReportError.
 class IFileOperationService {
 public:
     virtual ~IFileOperationService() = default;

@@ -4,6 +4,7 @@
 #include "platform/PathMap.h"
 #include "psp/PathHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -35,12 +36,16 @@ int IsVideoFileName(std::string_view name) {
 }
 
 std::string MakeNextVideoName(std::string_view folder) {
+    return MakeNextVideoName(folder, 1);
+}
+
+std::string MakeNextVideoName(std::string_view folder, int firstNumber) {
     std::string base = std::string(folder) + "\\M4V";
     // The caller names a file by appending an extension; that full name must still be a valid path.
     if (base.size() + 5 + kVideoExtension.size() > platform::kMaxPathBytes) {
         return {};
     }
-    for (int number = 1; number <= kHighestVideoNumber; ++number) {
+    for (int number = std::max(firstNumber, 1); number <= kHighestVideoNumber; ++number) {
         char digits[8];
         std::snprintf(digits, sizeof digits, "%05d", number);
         std::string name = base + digits;

@@ -16,6 +16,10 @@ int IsVideoFileName(std::string_view name);
 /// folder is too long for the full name of the video to stay within MAX_PATH.
 std::string MakeNextVideoName(std::string_view folder);
 
+/// The same search from `firstNumber` on: for a caller that names several videos of one folder in a
+/// row and knows that every number below it is taken, so that naming n videos costs n probes, not n².
+std::string MakeNextVideoName(std::string_view folder, int firstNumber);
+
 /// True when a title with ".MP4" appended can name the video in its own folder: something before the
 /// extension, no separator (it would move the file elsewhere) and no leading dot (a hidden file on the
 /// receiving side).

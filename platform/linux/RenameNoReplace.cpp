@@ -70,6 +70,16 @@ bool SameEntry(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The source under the name it is stored with: a file system that ignores case finds it under any
+// spelling, and that spelling is then what the location resolved to.
+std::string StoredPath(const host::ResolvedPath& source) {
+    auto names = host::NamesMatching(source.folder, source.givenName);
+    if (names.size() != 1 || host::JoinHostPath(source.folder, source.givenName) != source.path) {
+        return source.path;
+    }
+    return host::JoinHostPath(source.folder, names.front());
+}
+
 // On a file system that ignores case the new name of a case change already "exists" (it is the file
 // itself), so the change goes through a temporary name and is undone if the second step fails.
 bool ChangeCase(const std::string& folder, const std::string& from, const std::string& to) {
@@ -105,10 +115,11 @@ bool RenameNoReplace(std::string_view from, std::string_view to) {
     // Any other entry whose name differs only in case blocks the rename, as it would on Windows. Where
     // the file system ignores case the source may be written in another case than it is stored.
     bool ignoresCase = host::FileSystemIgnoresCase(target->folder);
+    const std::string storedSource = StoredPath(*source);
     for (const auto& name : host::NamesMatching(target->folder, target->givenName)) {
         std::string path = host::JoinHostPath(target->folder, name);
         struct stat info {};
-        bool isSource = path == source->path ||
+        bool isSource = path == source->path || path == storedSource ||
                         (ignoresCase && lstat(path.c_str(), &info) == 0 && SameEntry(info, sourceInfo));
         if (!isSource) {
             return false;
@@ -118,10 +129,14 @@ bool RenameNoReplace(std::string_view from, std::string_view to) {
     if (error == 0) {
         return true;
     }
+    // The new name "exists" as the source itself where the file system ignores case. Some FUSE drivers
+    // (fusefat) give each spelling its own inode number, so the listing above, which holds no other
+    // entry of that name, is the proof; the two-step change never replaces anything either way.
     struct stat targetInfo {};
-    if (error == EEXIST && lstat(targetPath.c_str(), &targetInfo) == 0 && SameEntry(sourceInfo, targetInfo) &&
-        target->folder == source->folder) {
-        return ChangeCase(target->folder, source->path, targetPath);
+    bool sameEntry = lstat(targetPath.c_str(), &targetInfo) == 0 && SameEntry(sourceInfo, targetInfo);
+    bool caseOnly = host::FoldName(target->givenName) == host::FoldName(source->givenName);
+    if (error == EEXIST && (sameEntry || caseOnly) && target->folder == source->folder) {
+        return ChangeCase(target->folder, storedSource, targetPath);
     }
     return false;
 }

@@ -1,81 +1,19 @@
 // kolva-cli as a user runs it: the real program with argument lists, its output streams and exit
 // status, in a UTF-8 and in a Shift-JIS locale.
 #include "platform/CodePage.h"
+#include "tests/cli/CliProcess.h"
 #include "tests/fakes/Mp4Builder.h"
 #include "tests/fakes/TempDir.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-enum class Stdout { Pipe, Full };
-
-// Runs kolva-cli in `folder` with exactly `environment`, and collects both streams whole.
-Finished RunCli(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                const std::string& folder, Stdout stdoutTo = Stdout::Pipe) {
-    int out[2];
-    int err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe";
-        return {};
-    }
-    std::vector<const char*> argv{KOLVA_CLI_PROGRAM};
-    for (const auto& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-    std::vector<const char*> envp;
-    for (const auto& variable : environment) {
-        envp.push_back(variable.c_str());
-    }
-    envp.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int full = stdoutTo == Stdout::Full ? open("/dev/full", O_WRONLY) : out[1];
-        if (chdir(folder.c_str()) != 0 || dup2(full, 1) < 0 || dup2(err[1], 2) < 0) {
-            _exit(127);
-        }
-        execve(argv[0], const_cast<char* const*>(argv.data()), const_cast<char* const*>(envp.data()));
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    Finished finished;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&finished.out, &finished.err};
-    for (int open = 2; open > 0;) {
-        poll(fds, 2, -1);
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && fds[i].revents) {
-                char buffer[4096];
-                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-                if (n > 0) {
-                    sinks[i]->append(buffer, static_cast<size_t>(n));
-                } else {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                }
-            }
-        }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return finished;
-}
+using clitest::Finished;
+using clitest::RunCli;
+using clitest::Stdout;
 
 // A stick as P: with two videos, one of them under a Japanese name, in its own folder.
 class CommandLineTest : public ::testing::Test {

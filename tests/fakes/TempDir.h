@@ -3,11 +3,16 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fakes {
 
 /// Writes a file whole, creating its folder; throws when it cannot be written.
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+/// A file's bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+/// The names in a folder, in byte order.
+std::vector<std::string> SortedNames(const std::filesystem::path& folder);
 
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {

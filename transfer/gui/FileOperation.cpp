@@ -1,33 +1,30 @@
-// Placeholder until the file operation with its dialogs lands: the list goes to the shell with the
-// flags every caller gets, and nothing is asked.
-#include "platform/FileOperation.h"
-
+// CFileListCtrl::RunFileOperation: the one place where the window changes files.
+#include "app/CMainDlg.h"
 #include "browser/CFileListCtrl.h"
+#include "transfer/HeldRenames.h"
+#include "transfer/ShellOperation.h"
+#include "transfer/gui/OperationRunner.h"
 
-namespace {
-
-class NoDialogs final : public platform::IFileOperationUi {
-public:
-    bool Ask(platform::Question, std::string_view) override { return false; }
-    platform::ErrorAnswer ReportError(std::string_view, bool) override {
-        return platform::ErrorAnswer::Cancel;
-    }
-    void BeginProgress(unsigned, uint64_t) override {}
-    void UpdateProgress(std::string_view, uint64_t) override {}
-    void EndProgress() override {}
-    bool CancelRequested() override { return false; }
-};
-
-} // namespace
+#include <string>
 
 int CFileListCtrl::RunFileOperation(const char* pathList, size_t capacity, const char* target, unsigned wFunc,
                                     unsigned flags) {
-    platform::SHFILEOPSTRUCTA operation;
-    operation.wFunc = wFunc;
-    operation.pFrom = pathList;
-    operation.pTo = target;
-    operation.fFlags = flags | platform::FOF_RENAMEONCOLLISION | platform::FOF_WANTNUKEWARNING;
-    NoDialogs ui;
-    platform::SHFileOperationA(&operation, capacity, ui);
+    // Videos still under their titles after a drag would be copied or deleted under the wrong names.
+    RestoreHeldRenames();
+    // The window keeps handling events while the work runs; what the caller handed over stays ours.
+    const std::string list = pathList != nullptr ? std::string(pathList, capacity) : std::string();
+    const std::string folder = target != nullptr ? target : "";
+    FileOperationRequest request;
+    request.pathList = pathList != nullptr ? list.data() : nullptr;
+    request.capacity = list.size();
+    request.target = target != nullptr ? folder.c_str() : nullptr;
+    request.wFunc = wFunc;
+    request.flags = flags;
+    request.owner = g_pMainDlg;
+    RunWithDialogs(g_pMainDlg, wFunc,
+                   [&request](platform::IFileOperationUi& ui) { RunShellOperation(request, ui); });
+    if (target != nullptr && m_currentPath == folder) {
+        NavigateTo("");
+    }
     return 1;
 }

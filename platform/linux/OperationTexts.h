@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The texts of the copy and delete dialogs, in UTF-8. Names in them are the last part of a path, as the
+// shell shows them.
+namespace platform::host::texts {
+
+// Reasons for refusals that no system call reports.
+inline constexpr std::string_view kNotFileSystemItem = "ファイル システム上の項目ではありません";
+inline constexpr std::string_view kDriveRoot = "ドライブのルートは削除できません";
+inline constexpr std::string_view kWholeDrive = "ドライブ全体はコピーできません";
+inline constexpr std::string_view kMountPoint = "マウント ポイントは削除できません";
+inline constexpr std::string_view kHoldsMountPoint = "マウント ポイントを含むフォルダーは削除できません";
+inline constexpr std::string_view kHoldsDrive = "ドライブのフォルダーを含むフォルダーは削除できません";
+inline constexpr std::string_view kHomeFolder = "ホーム フォルダーは削除できません";
+inline constexpr std::string_view kHoldsHomeFolder = "ホーム フォルダーを含むフォルダーは削除できません";
+inline constexpr std::string_view kIntoItself =
+    "コピー先のフォルダーは、コピー元のフォルダーのサブフォルダーです";
+inline constexpr std::string_view kTargetMissing = "コピー先のフォルダーが見つかりません";
+inline constexpr std::string_view kTargetNotFolder = "フォルダーではありません";
+inline constexpr std::string_view kNotRegular = "通常のファイルでもフォルダーでもありません";
+inline constexpr std::string_view kTooLargeForFat =
+    "ファイルが大きすぎます (FAT のドライブには 4 GB 以上のファイルを置けません)";
+inline constexpr std::string_view kForbiddenCharacters =
+    "ファイル名に使えない文字 (\" * : < > ? | または制御文字) が含まれています";
+inline constexpr std::string_view kNameTooLong = "ファイル名が長すぎます";
+inline constexpr std::string_view kNoSymlinks = "コピー先のドライブにはシンボリック リンクを置けません";
+inline constexpr std::string_view kCannotTrash = "ごみ箱に移動できません";
+inline constexpr std::string_view kMalformedList = "ファイルの一覧が正しくないため、何も処理していません";
+inline constexpr std::string_view kUnsupported = "この操作には対応していません";
+
+/// The reason for an errno value: Japanese for the common ones, else the system's own text.
+std::string ReasonOf(int error);
+
+/// "'NAME' をコピーできません: REASON"
+std::string CopyError(std::string_view name, std::string_view reason);
+/// "'NAME' にコピーできません: REASON", for a target folder that cannot take the copy.
+std::string CopyIntoError(std::string_view name, std::string_view reason);
+/// "'NAME' を削除できません: REASON"
+std::string DeleteError(std::string_view name, std::string_view reason);
+/// "'NAME' への書き込みを完了できません: REASON", when the data cannot be put on the medium.
+std::string FlushError(std::string_view name, std::string_view reason);
+
+/// The delete confirmation: one item by name, several by count; to the trash or for good.
+std::string ConfirmDelete(bool permanent, size_t count, std::string_view name);
+/// The question for an item that cannot go to the trash.
+std::string ConfirmNuke(std::string_view name);
+
+/// The last name of a location string (ANSI), in UTF-8; a drive root is shown whole.
+std::string NameOfLocation(std::string_view location);
+
+} // namespace platform::host::texts

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/FileOperation.h"
+#include "platform/linux/OperationContext.h"
+
+#include <string_view>
+#include <vector>
+
+namespace platform::host {
+
+/// FO_COPY of the list into the target folder; `records` holds one record per entry, in list order.
+void RunCopy(OperationContext& context, const std::vector<std::string_view>& entries, std::string_view target,
+             std::vector<FileOperationRecord>& records);
+
+/// FO_DELETE of the list; `records` holds one record per entry, in list order.
+void RunDelete(OperationContext& context, const std::vector<std::string_view>& entries,
+               std::vector<FileOperationRecord>& records);
+
+} // namespace platform::host

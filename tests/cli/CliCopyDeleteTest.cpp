@@ -1,0 +1,129 @@
+// The built kolva-cli on simulated drives: a memory stick and a disk over temporary folders, the real
+// copy and delete underneath.
+#include "tests/cli/CliProcess.h"
+#include "tests/fakes/Mp4Builder.h"
+#include "tests/fakes/StickAndDisk.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using clitest::RunCli;
+using Strings = std::vector<std::string>;
+
+// The program sees the drives through KOLVA_DRIVES, as the fixture's own fake table would show them.
+class CliCopyDeleteTest : public ::testing::Test, protected fakes::StickAndDisk {
+protected:
+    CliCopyDeleteTest() {
+        m_temp.MakeDir("c/dst");
+        m_temp.MakeDir("stick/MP_ROOT/100MNV01");
+        m_temp.MakeDir("home");
+    }
+
+    std::vector<std::string> Environment() const {
+        return {"KOLVA_DRIVES=C=fixed:" + Host("c").string() + ";P=removable:" + Host("stick").string(),
+                "KOLVA_DRIVES_ONLY=1", "HOME=" + Host("home").string(),
+                "XDG_DATA_HOME=" + Host("home/.local/share").string(), "LANG=C.UTF-8"};
+    }
+    clitest::Finished Cli(const Strings& args) { return RunCli(args, Environment(), m_temp.Path().string()); }
+    clitest::Finished OnTerminal(const Strings& args, const std::string& typed) {
+        return clitest::RunCliOnTerminal(args, Environment(), m_temp.Path().string(), typed);
+    }
+};
+
+TEST_F(CliCopyDeleteTest, AVideoAndItsThumbnailTakeTheLowestFreeNumber) {
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00001.MP4", "one");
+    m_temp.WriteFile("c/src/clip.mp4", "video");
+    m_temp.WriteFile("c/src/clip.THM", "thumb");
+    const auto result = Cli({"copy", Host("c/src/clip.mp4").string(), "P:\\MP_ROOT\\100MNV01"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "C:\\src\\clip.MP4\tP:\\MP_ROOT\\100MNV01\\M4V00002.MP4\n"
+                          "C:\\src\\clip.THM\tP:\\MP_ROOT\\100MNV01\\M4V00002.THM\n");
+    EXPECT_EQ(Names("stick/MP_ROOT/100MNV01"), (Strings{"M4V00001.MP4", "M4V00002.MP4", "M4V00002.THM"}));
+}
+
+TEST_F(CliCopyDeleteTest, TwoVideosFillTheGapFirstAndPspNamesStay) {
+    m_temp.WriteFile("stick/M4V00001.MP4", "");
+    m_temp.WriteFile("stick/M4V00003.MP4", "");
+    m_temp.WriteFile("c/src/a.mp4", "a");
+    m_temp.WriteFile("c/src/b.mp4", "b");
+    m_temp.WriteFile("c/src/M4V00007.MP4", "seven");
+    const auto result = Cli({"copy", "C:\\src\\a.mp4", "C:\\src\\M4V00007.MP4", "C:\\src\\b.mp4", "P:\\"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "C:\\src\\a.MP4\tP:\\M4V00002.MP4\n"
+                          "C:\\src\\M4V00007.MP4\tP:\\M4V00007.MP4\n"
+                          "C:\\src\\b.MP4\tP:\\M4V00004.MP4\n");
+}
+
+TEST_F(CliCopyDeleteTest, TitlesOffTheStickAndATitleWithASlashLeftAlone) {
+    fakes::WriteTitledMp4(Host("stick/MP_ROOT/100MNV01/M4V00001.MP4"), u"運動会");
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00001.THM", "thumb");
+    fakes::WriteTitledMp4(Host("stick/MP_ROOT/100MNV01/M4V00002.MP4"), u"1/2");
+    const auto result = Cli({"copy", "P:\\MP_ROOT\\100MNV01\\M4V00001.MP4",
+                             "P:\\MP_ROOT\\100MNV01\\M4V00002.MP4", Host("c/dst").string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "P:\\MP_ROOT\\100MNV01\\M4V00001.MP4\tC:\\dst\\運動会.MP4\n"
+                          "P:\\MP_ROOT\\100MNV01\\M4V00002.MP4\tC:\\dst\\M4V00002.MP4\n"
+                          "P:\\MP_ROOT\\100MNV01\\M4V00001.THM\tC:\\dst\\運動会.THM\n");
+    EXPECT_EQ(Names("c/dst"), (Strings{"M4V00002.MP4", "運動会.MP4", "運動会.THM"}));
+}
+
+TEST_F(CliCopyDeleteTest, ACollisionCopyTakesThePspNameAndTheUsersFileStays) {
+    m_temp.WriteFile("stick/clip.MP4", "the user's");
+    m_temp.WriteFile("c/src/clip.mp4", "new");
+    const auto result = Cli({"copy", "C:\\src\\clip.mp4", "P:\\"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "C:\\src\\clip.MP4\tP:\\M4V00001.MP4\n");
+    EXPECT_EQ(Names("stick"), (Strings{"M4V00001.MP4", "MP_ROOT", "PSP", "clip.MP4"}));
+}
+
+TEST_F(CliCopyDeleteTest, DeleteOnTheStickWithYesAndWithoutATerminal) {
+    m_temp.WriteFile("stick/clip.mp4", "");
+    m_temp.WriteFile("stick/clip.THM", "");
+    auto result = Cli({"delete", "P:\\clip.mp4"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("P:\\clip.MP4"), std::string::npos) << result.err;
+    EXPECT_TRUE(Exists("stick/clip.mp4"));
+
+    result = Cli({"delete", "--yes", Host("stick/clip.mp4").string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Names("stick"), (Strings{"MP_ROOT", "PSP"}));
+}
+
+TEST_F(CliCopyDeleteTest, OnATerminalDeleteAsksAndTakesTheAnswer) {
+    m_temp.WriteFile("c/src/keep.txt", "");
+    m_temp.WriteFile("c/src/drop.txt", "");
+    auto result = OnTerminal({"delete", "C:\\src\\keep.txt"}, "n\n");
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.out.find("'keep.txt' をごみ箱に移しますか? [y/N] "), std::string::npos) << result.out;
+    EXPECT_TRUE(Exists("c/src/keep.txt"));
+
+    result = OnTerminal({"delete", "C:\\src\\drop.txt"}, "y\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_FALSE(Exists("c/src/drop.txt"));
+    EXPECT_EQ(Names("home/.local/share/Trash/files"), (Strings{"drop.txt"}));
+}
+
+TEST_F(CliCopyDeleteTest, BadUsageAndPathsOnNoDrive) {
+    struct Case {
+        Strings args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"copy", "C:\\src\\a"}, 2},
+        {{"copy", "--force", "C:\\src\\a", "C:\\dst"}, 2},
+        {{"copy", "/nowhere/a", "C:\\dst"}, 2},
+        {{"delete"}, 2},
+        {{"delete", "--yes"}, 2},
+        {{"delete", "--now", "C:\\a"}, 2},
+    };
+    for (const auto& c : cases) {
+        const auto result = Cli(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args.back();
+        EXPECT_FALSE(result.err.empty());
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "transfer/ShellOperation.h"
+
+#include <vector>
+
+// After a copy, the videos it wrote are renamed. Which entries are renamed is decided on the names as
+// listed; what is renamed is the file the copy wrote for that entry (its `result`), and the thumbnail
+// written for the .THM entry of the same stem follows its video. Nothing the copy did not write is
+// touched, so a file that was already in the target keeps its name. A rename never replaces a file;
+// one that fails leaves the copy under the name it has.
+
+/// Onto a PSP drive: every copied ".mp4" without a PSP name takes the lowest free "M4V" number of its
+/// folder, in list order.
+void RenameCopiesIntoPsp(std::vector<TransferredEntry>& entries);
+
+/// Off a PSP drive: every copied PSP video from a PSP drive takes the title stored in its source.
+void RenameCopiesOutOfPsp(std::vector<TransferredEntry>& entries);
