@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -207,6 +208,13 @@ std::optional<std::u16string> ComparedText(std::string_view text) {
     return platform::AnsiToWide(kept);
 }
 
+uint64_t FromBigEndian(uint64_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return __builtin_bswap64(value);
+    }
+    return value;
+}
+
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -280,9 +288,9 @@ void SortRowsByText(std::vector<ListRow>& rows) {
         std::array<unsigned char, kHeadBytes> bytes{};
         std::memcpy(bytes.data(), keys.data() + start, std::min<size_t>(entry.length, kHeadBytes));
         for (size_t word = 0; word < kHeadWords; ++word) {
-            for (size_t i = 0; i < sizeof(uint64_t); ++i) {
-                entry.head[word] = (entry.head[word] << 8) | bytes[word * sizeof(uint64_t) + i];
-            }
+            uint64_t value = 0;
+            std::memcpy(&value, bytes.data() + word * sizeof(uint64_t), sizeof(uint64_t));
+            entry.head[word] = FromBigEndian(value);
         }
         entries.push_back(entry);
     }
