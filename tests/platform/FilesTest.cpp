@@ -123,6 +123,12 @@ TEST_F(FilesTest, EntriesOpenByTheirFolderAndExactName) {
     for (const char* name : {"", ".", "..", "../outside.bin", "folder", "missing", "日本.mp4", "badÿ"}) {
         EXPECT_FALSE(platform::OpenEntryForRead(folder, name)) << name;
     }
+    // A name cut at a zero byte would open the entry named by what comes before it.
+    const std::string cut = std::string("日本.MP4") + '\0' + "x";
+    EXPECT_FALSE(platform::OpenEntryForRead(folder, cut));
+    EXPECT_FALSE(platform::OpenFolder(folder).OpenEntry(cut));
+    EXPECT_TRUE(platform::OpenFolder(folder).OpenEntry("日本.MP4"));
+    EXPECT_FALSE(platform::OpenFolder(folder).OpenEntry("folder")); // a folder opens only unchecked
     platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
     EXPECT_TRUE(platform::OpenEntryForRead(folder, platform::Ansi("日本.MP4")));
 }
