@@ -75,6 +75,10 @@ class Desktop:
             self.env = dict(os.environ, DISPLAY=":" + display.readline().strip())
         self.programs = [subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL)]
+        # A window mapped while the window manager is still starting may never be shown; a desktop has
+        # its manager running before any program starts.
+        wait_for(lambda: subprocess.run(["xdotool", "get_num_desktops"], env=self.env, capture_output=True)
+                 .returncode == 0, 30, "the window manager")
 
     def start(self, command, env=None):
         program = subprocess.Popen(command, env=dict(self.env, **(env or {})), stderr=subprocess.DEVNULL)
