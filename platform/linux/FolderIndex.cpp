@@ -2,13 +2,11 @@
 
 #include "platform/Utf8.h"
 #include "platform/linux/ResolvedPath.h"
-#include "platform/linux/TargetFileSystem.h"
 
 #include <algorithm>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -53,55 +51,6 @@ template <class Visit> bool ForEachName(const std::string& folder, Visit visit) 
     return fd >= 0 && ForEachName(fd, visit);
 }
 
-// Each fold's names stay in byte order, each once.
-void AddName(std::unordered_map<std::string, std::vector<std::string>>& namesByFold, std::string_view name) {
-    auto& names = namesByFold[FoldName(name)];
-    auto at = std::lower_bound(names.begin(), names.end(), name);
-    if (at == names.end() || *at != name) {
-        names.emplace(at, name);
-    }
-}
-
-void RemoveName(std::unordered_map<std::string, std::vector<std::string>>& namesByFold,
-                std::string_view name) {
-    auto fold = namesByFold.find(FoldName(name));
-    if (fold == namesByFold.end()) {
-        return;
-    }
-    auto& names = fold->second;
-    auto at = std::lower_bound(names.begin(), names.end(), name);
-    if (at != names.end() && *at == name) {
-        names.erase(at);
-    }
-    if (names.empty()) {
-        namesByFold.erase(fold);
-    }
-}
-
-bool IgnoresCaseByType(long type, const std::string& folder) {
-    if (type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC) {
-        return true;
-    }
-    // FAT through FUSE (fusefat, exfat-fuse) is known only by the mount table.
-    return type == FUSE_SUPER_MAGIC && FactsOfFolder(folder, CurrentMounts()).fat != FatKind::None;
-}
-
-// File systems whose every change is made by this kernel, which reports it to inotify; on network
-// file systems, and behind FUSE, others change files unseen.
-bool AllChangesPassThisKernel(long type) {
-    switch (type) {
-    case EXT4_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case RAMFS_MAGIC:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::string FoldName(std::string_view name) {
@@ -127,14 +76,6 @@ std::string FoldName(std::string_view name) {
         pos += length;
     }
     return folded;
-}
-
-bool FileSystemIgnoresCase(const std::string& folder) {
-    struct statfs info {};
-    if (statfs(folder.c_str(), &info) != 0) {
-        return false;
-    }
-    return IgnoresCaseByType(static_cast<long>(info.f_type), folder);
 }
 
 FolderIndex& FolderIndex::Shared() {
@@ -167,9 +108,9 @@ FolderIndex::Kind FolderIndex::KindLocked(const std::string& path, uint64_t devi
     Kind kind = Kind::Stamped;
     if (statfs(path.c_str(), &info) == 0) {
         long type = static_cast<long>(info.f_type);
-        if (IgnoresCaseByType(type, path)) {
+        if (FileSystemTypeIgnoresCase(type, path)) {
             kind = Kind::IgnoresCase;
-        } else if (m_watching && AllChangesPassThisKernel(type)) {
+        } else if (m_watching && FileSystemReportsEveryChange(type)) {
             kind = Kind::Watched;
         }
     }
@@ -178,7 +119,7 @@ FolderIndex::Kind FolderIndex::KindLocked(const std::string& path, uint64_t devi
 }
 
 bool FolderIndex::Load(const std::string& path, Kind kind, Folder& folder) {
-    folder.namesByFold.clear();
+    folder.names.Clear();
     folder.path = path;
     folder.stale = false;
     ++m_folderReads;
@@ -200,7 +141,7 @@ bool FolderIndex::Load(const std::string& path, Kind kind, Folder& folder) {
             m_watched[folder.watch] = {folder.stamp.device, folder.stamp.inode};
         }
     }
-    bool read = ForEachName(fd, [&](std::string_view name) { AddName(folder.namesByFold, name); });
+    bool read = ForEachName(fd, [&](std::string_view name) { folder.names.Add(name); });
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     // The change time follows every change of the entries and cannot be set back by utimes().
@@ -230,20 +171,20 @@ void FolderIndex::TakeInLocked(const FolderWatch::Change& change) {
     Folder& folder = found->second;
     switch (change.what) {
     case FolderWatch::What::Added:
-        AddName(folder.namesByFold, change.name);
+        folder.names.Add(change.name);
         break;
     case FolderWatch::What::MovedAway: {
         // An exchange of two names is reported as two moves that leave one of them out; the folder
         // itself says whether the name is still there.
         struct stat info {};
         if (lstat(JoinHostPath(folder.path, change.name).c_str(), &info) == 0) {
-            AddName(folder.namesByFold, change.name);
+            folder.names.Add(change.name);
             break;
         }
         [[fallthrough]];
     }
     default:
-        RemoveName(folder.namesByFold, change.name);
+        folder.names.Remove(change.name);
     }
 }
 
@@ -300,15 +241,7 @@ std::optional<std::string> FolderIndex::Find(const std::string& path, std::strin
     if (folder == nullptr) {
         return std::nullopt;
     }
-    auto match = folder->namesByFold.find(FoldName(name));
-    if (match == folder->namesByFold.end()) {
-        return std::nullopt;
-    }
-    const auto& names = match->second;
-    if (std::binary_search(names.begin(), names.end(), name)) {
-        return std::string(name);
-    }
-    return names.front();
+    return folder->names.Find(name);
 }
 
 std::vector<std::string> FolderIndex::Matching(const std::string& path, std::string_view name) {
@@ -325,8 +258,7 @@ std::vector<std::string> FolderIndex::Matching(const std::string& path, std::str
     if (folder == nullptr) {
         return {};
     }
-    auto match = folder->namesByFold.find(FoldName(name));
-    return match == folder->namesByFold.end() ? std::vector<std::string>() : match->second;
+    return folder->names.Matching(name);
 }
 
 bool FolderIndex::IgnoresCase(const std::string& folder) {

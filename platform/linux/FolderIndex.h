@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/FileSystemKind.h"
+#include "platform/linux/FoldedNames.h"
 #include "platform/linux/FolderWatch.h"
 #include "platform/linux/MountTableSource.h"
 
@@ -20,10 +22,6 @@ namespace platform::host {
 /// The form of a name that compares equal for every mix of case: ASCII letters, and in well-formed
 /// UTF-8 every letter with a simple upper-case mapping, are upper-cased; other bytes are kept.
 std::string FoldName(std::string_view name);
-
-/// True for file systems that match names without regard to case themselves (vfat, exFAT, and FAT
-/// through FUSE, known by the mount table): their own look-up is the answer there.
-bool FileSystemIgnoresCase(const std::string& folder);
 
 /// Names of a folder by their folded form, cached per folder. On file systems that ignore case
 /// themselves (vfat, exFAT) the system's own look-up answers instead. On local file systems, where every
@@ -74,7 +72,7 @@ private:
         int watch = -1;     ///< the kernel reports its changes under this number
         bool stale = false; ///< reports were lost: read it again
         std::string path;   ///< where it was last looked at
-        std::unordered_map<std::string, std::vector<std::string>> namesByFold;
+        FoldedNames names;
     };
     using Key = std::pair<uint64_t, uint64_t>; ///< device and inode
     struct KeyHash {
