@@ -5,6 +5,7 @@
 #include "app/DialogUnits.h"
 #include "app/Resources.h"
 #include "browser/CFileListCtrl.h"
+#include "platform/qt/LaunchUi.h"
 #include "psp/DriveDetection.h"
 #include "transfer/HeldRenames.h"
 #include "transfer/gui/JournalReport.h"
@@ -56,6 +57,16 @@ bool CMainDlg::CreateFileList() {
     m_fileList->setObjectName(QStringLiteral("fileList"));
     connect(m_fileList, &CFileListCtrl::Navigated, this, &CMainDlg::OnNavigated);
     return true;
+}
+
+platform::ILaunchUi& CMainDlg::GetLaunchUi() {
+    if (m_launchUi != nullptr) {
+        return *m_launchUi;
+    }
+    if (!m_ownLaunchUi) {
+        m_ownLaunchUi = std::make_unique<platform::QtLaunchUi>(this);
+    }
+    return *m_ownLaunchUi;
 }
 
 void CMainDlg::CreateStatusBar() {

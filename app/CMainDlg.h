@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <memory>
 #include <string>
 
 class CFileListCtrl;
@@ -13,6 +14,9 @@ class QAction;
 class QMenu;
 class QShortcut;
 class QStatusBar;
+namespace platform {
+class ILaunchUi;
+}
 
 /// The one main window: the navigation bar at the top, the file list, and a status bar with a size
 /// grip. It keeps to layout and command routing; browsing state lives in the file list.
@@ -39,6 +43,12 @@ public:
     void OnSysCommand(unsigned nID, long lParam);
     /// The window menu (Alt+Space) with the About entry at its end.
     QMenu* GetSystemMenu() const { return m_systemMenu; }
+
+    /// The shell's windows around launching a document (its error message, the Open With dialog),
+    /// owned by this window; a test answers them through its own, set with SetLaunchUi (null puts
+    /// the window's own back).
+    platform::ILaunchUi& GetLaunchUi();
+    void SetLaunchUi(platform::ILaunchUi* ui) { m_launchUi = ui; }
 
     CFileListCtrl* m_fileList = nullptr;
     CNavToolBar* m_navToolBar = nullptr;
@@ -83,6 +93,8 @@ private:
     QMenu* m_systemMenu = nullptr;
     QAction* m_addressLabelAction = nullptr;
     QShortcut* m_addressShortcut = nullptr;
+    std::unique_ptr<platform::ILaunchUi> m_ownLaunchUi;
+    platform::ILaunchUi* m_launchUi = nullptr; ///< set by a test; else m_ownLaunchUi
     std::string m_startPath;
     int m_createResult = -1;
     bool m_initialised = false;

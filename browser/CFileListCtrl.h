@@ -109,6 +109,21 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+    // Keys and opening items: transfer/gui/Keys.cpp and transfer/gui/OpenItems.cpp.
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+public:
+    /// Backspace goes back (forward with Shift), Enter opens the selection, Delete deletes it to the
+    /// trash (for good with Shift), F5 lists the location again. Shift counts as it is when the key is
+    /// handled. Only the key code is used.
+    void OnKeyDown(int nChar, int nRepCnt, int nFlags);
+    /// Opens the selection, which the first click has already set.
+    void OnLButtonDblClk(int nFlags, const QPoint& point);
+    /// Opens the selected files one after the other in list order with their applications, then
+    /// enters the first selected folder. Returns the number of selected folders.
+    int OpenSelectedItem();
+
 signals:
     /// A navigation succeeded; `location` is the canonical location string (may be empty).
     void Navigated(const QString& location);

@@ -2,6 +2,7 @@
 #include "browser/CFileListCtrl.h"
 #include "psp/PathHelpers.h"
 #include "transfer/PathListBuilder.h"
+#include "transfer/gui/SelectedRows.h"
 
 #include <QItemSelectionModel>
 #include <algorithm>
@@ -21,15 +22,6 @@ std::unique_ptr<platform::IShellFolder> CurrentFolder(CFileListCtrl& list) {
     folder.reset();
     platform::SHGetDesktopFolder(&folder);
     return folder;
-}
-
-std::vector<int> SelectedRows(const QItemSelectionModel& selection) {
-    std::vector<int> rows;
-    for (const QModelIndex& index : selection.selectedIndexes()) {
-        rows.push_back(index.row());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 // The full parsing name of each selected item that has one, in the order of the list.

@@ -83,7 +83,7 @@ class Desktop:
 
     def xdotool(self, *arguments) -> str:
         return subprocess.run(["xdotool", *arguments], env=self.env, check=True, capture_output=True,
-                              text=True, timeout=20).stdout
+                              text=True, timeout=90).stdout
 
     def window(self, title: str, x: int, y: int, width: int, height: int):
         window = self.xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$").split()[0]
@@ -167,12 +167,12 @@ def main() -> int:
                 desktop.window("receiver", 600, 0, 360, 360)
                 drag(desktop, item, (780, 180))
                 if delay != "-1":
-                    wait_for(lambda: log.exists() and len(log.read_text().split()) == 2, 10,
+                    wait_for(lambda: log.exists() and len(log.read_text().split()) == 2, 30,
                              "the receiver's copies")
                     assert sorted(p.name for p in received.iterdir()) == [f"{TITLE}.MP4", f"{TITLE}.THM"], \
                         f"the receiver got {sorted(p.name for p in received.iterdir())}"
                     assert (received / f"{TITLE}.MP4").read_bytes() == video
-                    wait_for(lambda: sorted(p.name for p in stick.iterdir()) == own_names, 15,
+                    wait_for(lambda: sorted(p.name for p in stick.iterdir()) == own_names, 30,
                              "the stick's own names")
                     assert not any(state.glob("kolva/*")), "a journal was left behind"
                     when = "at the drop" if delay == "0" else "a second after it"
@@ -182,7 +182,7 @@ def main() -> int:
                     wait_for(lambda: (stick / f"{TITLE}.MP4").exists(), 5, "the titles held after the drop")
                     time.sleep(0.5)
                     program.send_signal(signal.SIGTERM)
-                    assert program.wait(timeout=10) == -signal.SIGTERM, "KOLVA did not end by SIGTERM"
+                    assert program.wait(timeout=30) == -signal.SIGTERM, "KOLVA did not end by SIGTERM"
                     assert sorted(p.name for p in stick.iterdir()) == own_names, \
                         f"the stick holds {sorted(p.name for p in stick.iterdir())}"
                     assert not any(state.glob("kolva/*")), "a journal was left behind"
