@@ -70,7 +70,7 @@ private:
         Stamp stamp;
         bool racy = false;  ///< read within the time stamps' resolution of its last change
         int watch = -1;     ///< the kernel reports its changes under this number
-        bool stale = false; ///< reports were lost: read it again
+        bool stale = false; ///< reports were lost, or another folder was read: read it again
         std::string path;   ///< where it was last looked at
         FoldedNames names;
     };
