@@ -5,7 +5,9 @@
 // and the best of several rounds counts; the source stays in the page cache, so both read at memory speed and
 // the figures are about writing.
 //
-// usage: bench_copy [ROUNDS]
+// usage: bench_copy [ROUNDS] [STICK]
+// STICK: a folder to use as the stick instead of a temporary one (a mounted FAT image, say); what the
+// rounds make in it is removed after each round.
 #include "bench/support/BenchSupport.h"
 
 #include <algorithm>
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
     const int rounds = bench::Rounds(argc, argv);
     bench::TempBase base;
     const auto source = base.Path() / "src";
-    const auto stick = base.Path() / "stick";
+    const auto stick = argc > 2 ? std::filesystem::path(argv[2]) : base.Path() / "stick";
     WriteVideos(source / "videos");
     std::filesystem::create_directories(stick / "MP_ROOT" / "100MNV01");
     std::vector<std::string> sources;

@@ -70,10 +70,13 @@ int GetPathKind(std::string_view path) {
     case kNotReady:
         return 4;
     case kReadyPath:
-        break;
+        return GetPathKindOnReadyDrive(path);
     default:
         return 0;
     }
+}
+
+int GetPathKindOnReadyDrive(std::string_view path) {
     // A file search fails on a folder path that ends in a separator; only the root is written so.
     if (!IsDriveRoot(path) && static_cast<size_t>(FindLastSeparator(path)) == path.size()) {
         return 0;

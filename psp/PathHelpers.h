@@ -19,6 +19,10 @@ DriveGeometry QueryDriveGeometry(std::string_view root);
 /// 4 the drive is not ready.
 int GetPathKind(std::string_view path);
 
+/// GetPathKind of a path whose drive GetDriveState has just found ready (2): the same answer without
+/// asking the drive again, for a caller that probes many names on one drive.
+int GetPathKindOnReadyDrive(std::string_view path);
+
 /// Offset of the first byte after the last backslash, 0 when there is none.
 int FindLastSeparator(std::string_view path);
 

@@ -12,9 +12,10 @@ namespace {
 constexpr int kHighestVideoNumber = 99999;
 constexpr std::string_view kVideoExtension = ".MP4";
 constexpr std::string_view kThumbnailExtension = ".THM";
-// GetPathKind: nothing there, and a drive that is not ready.
+// GetPathKind: nothing there, and a drive that is not ready; GetDriveState: a ready drive.
 constexpr int kNothing = 0;
 constexpr int kNotReady = 4;
+constexpr int kReadyPath = 2;
 
 bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
@@ -45,22 +46,21 @@ std::string MakeNextVideoName(std::string_view folder, int firstNumber) {
     if (base.size() + 5 + kVideoExtension.size() > platform::kMaxPathBytes) {
         return {};
     }
+    // Every probe names a file on the same drive, so one question to the drive (a statfs) answers for
+    // all of them; a drive letter not in use finds nothing anywhere.
+    const int drive = GetDriveState(base);
+    if (drive == kNotReady) {
+        return {};
+    }
+    auto kind = [&](const std::string& path) {
+        return drive == kReadyPath ? GetPathKindOnReadyDrive(path) : kNothing;
+    };
     for (int number = std::max(firstNumber, 1); number <= kHighestVideoNumber; ++number) {
         char digits[8];
         std::snprintf(digits, sizeof digits, "%05d", number);
         std::string name = base + digits;
-        int video = GetPathKind(name + std::string(kVideoExtension));
-        if (video == kNotReady) {
-            return {}; // every further probe would say the same
-        }
-        if (video != kNothing) {
-            continue;
-        }
-        int thumbnail = GetPathKind(name + std::string(kThumbnailExtension));
-        if (thumbnail == kNotReady) {
-            return {};
-        }
-        if (thumbnail == kNothing) {
+        if (kind(name + std::string(kVideoExtension)) == kNothing &&
+            kind(name + std::string(kThumbnailExtension)) == kNothing) {
             return name;
         }
     }

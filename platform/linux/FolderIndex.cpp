@@ -1,13 +1,16 @@
 #include "platform/linux/FolderIndex.h"
 
 #include "platform/Utf8.h"
+#include "platform/linux/ResolvedPath.h"
 
 #include <algorithm>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 #include <wctype.h>
 
 namespace platform::host {
@@ -21,17 +24,16 @@ constexpr int64_t kNanosecondsPerSecond = 1000000000;
 constexpr int64_t kRacyWindowFine = 20 * 1000000;
 constexpr int64_t kRacyWindowCoarse = 3 * kNanosecondsPerSecond;
 
-constexpr long kMsdosSuperMagic = 0x4d44;
-constexpr long kExfatSuperMagic = 0x2011BAB0;
-
 locale_t Utf8Locale() {
     static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     return locale;
 }
 
-template <class Visit> bool ForEachName(const std::string& folder, Visit visit) {
-    DIR* dir = opendir(folder.c_str());
+// Takes over `fd`.
+template <class Visit> bool ForEachName(int fd, Visit visit) {
+    DIR* dir = fdopendir(fd);
     if (!dir) {
+        close(fd);
         return false;
     }
     while (dirent* entry = readdir(dir)) {
@@ -42,6 +44,11 @@ template <class Visit> bool ForEachName(const std::string& folder, Visit visit) 
     }
     closedir(dir);
     return true;
+}
+
+template <class Visit> bool ForEachName(const std::string& folder, Visit visit) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 && ForEachName(fd, visit);
 }
 
 } // namespace
@@ -71,28 +78,70 @@ std::string FoldName(std::string_view name) {
     return folded;
 }
 
-bool FileSystemIgnoresCase(const std::string& folder) {
-    struct statfs info {};
-    if (statfs(folder.c_str(), &info) != 0) {
-        return false;
-    }
-    long type = static_cast<long>(info.f_type);
-    return type == kMsdosSuperMagic || type == kExfatSuperMagic;
-}
-
 FolderIndex& FolderIndex::Shared() {
     static FolderIndex index;
     return index;
 }
 
-bool FolderIndex::Load(const std::string& path, Folder& folder) {
-    folder.namesByFold.clear();
-    ++m_folderReads;
-    bool read = ForEachName(
-        path, [&](std::string_view name) { folder.namesByFold[FoldName(name)].emplace_back(name); });
-    for (auto& [fold, names] : folder.namesByFold) {
-        std::sort(names.begin(), names.end());
+FolderIndex::Stamp FolderIndex::StampOf(const struct stat& info) {
+    return {static_cast<uint64_t>(info.st_dev),        static_cast<uint64_t>(info.st_ino),
+            static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec),
+            static_cast<int64_t>(info.st_ctim.tv_sec), static_cast<int64_t>(info.st_ctim.tv_nsec)};
+}
+
+FolderIndex::Kind FolderIndex::KindLocked(const std::string& path, uint64_t device) {
+    if (!m_mounts) {
+        m_mounts = std::make_unique<ProcMountTableSource>();
     }
+    // A device number freed by an unmount is given to the next mount, which may be of another kind.
+    if (m_mounts->Changed()) {
+        m_kinds.clear();
+        m_folders.clear();
+        m_watched.clear();
+        m_watch.Reset();
+    }
+    auto known = m_kinds.find(device);
+    if (known != m_kinds.end()) {
+        return known->second;
+    }
+    struct statfs info {};
+    Kind kind = Kind::Stamped;
+    if (statfs(path.c_str(), &info) == 0) {
+        long type = static_cast<long>(info.f_type);
+        if (FileSystemTypeIgnoresCase(type, path)) {
+            kind = Kind::IgnoresCase;
+        } else if (m_watching && FileSystemReportsEveryChange(type)) {
+            kind = Kind::Watched;
+        }
+    }
+    m_kinds.emplace(device, kind);
+    return kind;
+}
+
+bool FolderIndex::Load(const std::string& path, Kind kind, Folder& folder) {
+    folder.names.Clear();
+    folder.path = path;
+    folder.stale = false;
+    ++m_folderReads;
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return false;
+    }
+    if (static_cast<uint64_t>(info.st_dev) != folder.stamp.device ||
+        static_cast<uint64_t>(info.st_ino) != folder.stamp.inode) {
+        folder.stale = true; // the path was given to another folder meanwhile: answer for it this once
+    } else if (kind == Kind::Watched && folder.watch < 0) {
+        // Watched before it is read, so that every change the listing misses is reported.
+        folder.watch = m_watch.Watch(fd);
+        if (folder.watch >= 0) {
+            m_watched[folder.watch] = {folder.stamp.device, folder.stamp.inode};
+        }
+    }
+    bool read = ForEachName(fd, [&](std::string_view name) { folder.names.Add(name); });
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     // The change time follows every change of the entries and cannot be set back by utimes().
@@ -103,51 +152,122 @@ bool FolderIndex::Load(const std::string& path, Folder& folder) {
     return read;
 }
 
+void FolderIndex::TakeInLocked(const FolderWatch::Change& change) {
+    auto watched = m_watched.find(change.watch);
+    if (watched == m_watched.end()) {
+        return;
+    }
+    auto found = m_folders.find(watched->second);
+    if (change.what == FolderWatch::What::Gone) {
+        if (found != m_folders.end() && found->second.watch == change.watch) {
+            m_folders.erase(found);
+        }
+        m_watched.erase(watched);
+        return;
+    }
+    if (found == m_folders.end() || found->second.stale) {
+        return;
+    }
+    Folder& folder = found->second;
+    switch (change.what) {
+    case FolderWatch::What::Added:
+        folder.names.Add(change.name);
+        break;
+    case FolderWatch::What::MovedAway: {
+        // An exchange of two names is reported as two moves that leave one of them out; the folder
+        // itself says whether the name is still there.
+        struct stat info {};
+        if (lstat(JoinHostPath(folder.path, change.name).c_str(), &info) == 0) {
+            folder.names.Add(change.name);
+            break;
+        }
+        [[fallthrough]];
+    }
+    default:
+        folder.names.Remove(change.name);
+    }
+}
+
+FolderIndex::Folder* FolderIndex::CurrentLocked(const std::string& path, const Stamp& stamp, Kind kind) {
+    if (!m_watch.Drain([this](const FolderWatch::Change& change) { TakeInLocked(change); })) {
+        for (auto& [key, folder] : m_folders) {
+            folder.stale = folder.stale || folder.watch >= 0;
+        }
+    }
+    const Key key{stamp.device, stamp.inode};
+    auto found = m_folders.find(key);
+    if (found != m_folders.end() && !found->second.stale) {
+        Folder& folder = found->second;
+        bool current = folder.watch >= 0 || (folder.stamp == stamp && !folder.racy);
+        if (current) {
+            if (folder.path != path) {
+                folder.path = path;
+            }
+            return &folder;
+        }
+    }
+    if (found == m_folders.end() && m_folders.size() >= kMaxCachedFolders) {
+        m_folders.clear();
+        m_watched.clear();
+        m_watch.Reset();
+    }
+    Folder& folder = m_folders[key];
+    folder.stamp = stamp;
+    if (!Load(path, kind, folder)) {
+        if (folder.watch >= 0) {
+            m_watched.erase(folder.watch);
+        }
+        m_folders.erase(key);
+        return nullptr;
+    }
+    return &folder;
+}
+
 std::optional<std::string> FolderIndex::Find(const std::string& path, std::string_view name) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return std::nullopt;
     }
-    Stamp stamp{static_cast<uint64_t>(info.st_dev),        static_cast<uint64_t>(info.st_ino),
-                static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec),
-                static_cast<int64_t>(info.st_ctim.tv_sec), static_cast<int64_t>(info.st_ctim.tv_nsec)};
-
     std::lock_guard lock(m_mutex);
-    auto device = static_cast<uint64_t>(info.st_dev);
-    auto known = m_ignoresCase.find(device);
-    if (known == m_ignoresCase.end()) {
-        known = m_ignoresCase.emplace(device, FileSystemIgnoresCase(path)).first;
-    }
-    if (known->second) {
+    const Kind kind = KindLocked(path, static_cast<uint64_t>(info.st_dev));
+    if (kind == Kind::IgnoresCase) {
         struct stat entry {};
-        std::string entryPath = path + "/" + std::string(name);
-        if (lstat(entryPath.c_str(), &entry) == 0) {
+        if (lstat(JoinHostPath(path, name).c_str(), &entry) == 0) {
             return std::string(name);
         }
         return std::nullopt;
     }
-    auto found = m_folders.find(path);
-    if (found == m_folders.end() || !(found->second.stamp == stamp) || found->second.racy) {
-        if (found == m_folders.end() && m_folders.size() >= kMaxCachedFolders) {
-            m_folders.clear();
-        }
-        Folder& folder = m_folders[path];
-        folder.stamp = stamp;
-        if (!Load(path, folder)) {
-            m_folders.erase(path);
-            return std::nullopt;
-        }
-        found = m_folders.find(path);
-    }
-    auto match = found->second.namesByFold.find(FoldName(name));
-    if (match == found->second.namesByFold.end()) {
+    const Folder* folder = CurrentLocked(path, StampOf(info), kind);
+    if (folder == nullptr) {
         return std::nullopt;
     }
-    const auto& names = match->second;
-    if (std::find(names.begin(), names.end(), name) != names.end()) {
-        return std::string(name);
+    return folder->names.Find(name);
+}
+
+std::vector<std::string> FolderIndex::Matching(const std::string& path, std::string_view name) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return {};
     }
-    return names.front();
+    std::lock_guard lock(m_mutex);
+    const Kind kind = KindLocked(path, static_cast<uint64_t>(info.st_dev));
+    if (kind != Kind::Watched) {
+        return NamesMatching(path, name);
+    }
+    const Folder* folder = CurrentLocked(path, StampOf(info), kind);
+    if (folder == nullptr) {
+        return {};
+    }
+    return folder->names.Matching(name);
+}
+
+bool FolderIndex::IgnoresCase(const std::string& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    return KindLocked(folder, static_cast<uint64_t>(info.st_dev)) == Kind::IgnoresCase;
 }
 
 std::vector<std::string> NamesMatching(const std::string& folder, std::string_view name) {

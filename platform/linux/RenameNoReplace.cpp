@@ -113,32 +113,35 @@ bool RenameNoReplace(std::string_view from, std::string_view to) {
         return true; // the name it already has
     }
     // Any other entry whose name differs only in case blocks the rename, as it would on Windows. Where
-    // the file system ignores case the source may be written in another case than it is stored.
-    bool ignoresCase = host::FileSystemIgnoresCase(target->folder);
-    const std::string storedSource = StoredPath(*source);
-    for (const auto& name : host::NamesMatching(target->folder, target->givenName)) {
-        std::string path = host::JoinHostPath(target->folder, name);
-        struct stat info {};
-        bool isSource = path == source->path || path == storedSource ||
-                        (ignoresCase && lstat(path.c_str(), &info) == 0 && SameEntry(info, sourceInfo));
-        if (!isSource) {
-            return false;
+    // the file system ignores case itself, the rename below finds such an entry on its own.
+    host::FolderIndex& index = host::FolderIndex::Shared();
+    const bool ignoresCase = index.IgnoresCase(target->folder);
+    if (!ignoresCase) {
+        for (const auto& name : index.Matching(target->folder, target->givenName)) {
+            if (host::JoinHostPath(target->folder, name) != source->path) {
+                return false;
+            }
         }
     }
     int error = host::MoveNoReplace(source->path, targetPath);
     if (error == 0) {
         return true;
     }
-    // The new name "exists" as the source itself where the file system ignores case. Some FUSE drivers
-    // (fusefat) give each spelling its own inode number, so the listing above, which holds no other
-    // entry of that name, is the proof; the two-step change never replaces anything either way.
+    if (error != EEXIST || target->folder != source->folder) {
+        return false;
+    }
+    // The new name "exists" as the source itself where the file system ignores case: a change of case,
+    // or the long name of a short one. Some FUSE drivers (fusefat) give each spelling its own inode
+    // number; there an entry that differs only in case can only be the source, as the file system
+    // allows no two such names. The two-step change never replaces anything either way.
     struct stat targetInfo {};
     bool sameEntry = lstat(targetPath.c_str(), &targetInfo) == 0 && SameEntry(sourceInfo, targetInfo);
     bool caseOnly = host::FoldName(target->givenName) == host::FoldName(source->givenName);
-    if (error == EEXIST && (sameEntry || caseOnly) && target->folder == source->folder) {
-        return ChangeCase(target->folder, storedSource, targetPath);
+    if (!sameEntry && !caseOnly) {
+        return false;
     }
-    return false;
+    const std::string storedSource = StoredPath(*source);
+    return ChangeCase(target->folder, storedSource, targetPath);
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/linux/FolderIndex.h"
 #include "platform/linux/OperationTexts.h"
 #include "platform/linux/TargetFileSystem.h"
 #include "tests/platform/FatImage.h"
@@ -143,6 +144,21 @@ TEST_F(FatTest, NamesIgnoreCaseOnTheStick) {
     EXPECT_EQ(Read("fat/CLIP.MP4"), "old");
 }
 
+// FAT matches names without regard to case itself, through FUSE too: its own look-up answers, and no
+// folder of the stick is read for it.
+TEST_F(FatTest, TheStickAnswersLookUpsItself) {
+    ASSERT_TRUE(MountStick(4096));
+    temp.WriteFile("fat/CLIP.MP4", "x");
+    const std::string stick = Host("fat").string();
+    platform::host::FolderIndex index;
+    EXPECT_TRUE(platform::host::FileSystemIgnoresCase(stick));
+    EXPECT_TRUE(index.IgnoresCase(stick));
+    EXPECT_FALSE(index.IgnoresCase(temp.Path().string()));
+    EXPECT_EQ(index.Find(stick, "clip.mp4"), "clip.mp4");
+    EXPECT_EQ(index.Find(stick, "other.mp4"), std::nullopt);
+    EXPECT_EQ(index.FolderReads(), 0u);
+}
+
 TEST_F(FatTest, MountPointsAreNeverDeleted) {
     m_image = std::make_unique<optest::FatImage>(temp.MakeDir("image"), Host("outer/mnt"), 1024);
     ASSERT_TRUE(m_image->Mounted());
@@ -179,6 +195,7 @@ protected:
 TEST_F(ExFatTest, AFuseblkMountIsKnownByItsDevice) {
     const auto facts = platform::host::FactsOfFolder(Host("exfat").string(), platform::host::CurrentMounts());
     EXPECT_EQ(facts.fat, platform::host::FatKind::ExFat);
+    EXPECT_TRUE(platform::host::FileSystemIgnoresCase(Host("exfat").string()));
 }
 
 TEST_F(ExFatTest, CollisionNamesAndForbiddenNamesOnTheStick) {
@@ -192,6 +209,7 @@ TEST_F(ExFatTest, CollisionNamesAndForbiddenNamesOnTheStick) {
     EXPECT_EQ(Read("exfat/clip - コピー.mp4"), "new");
     EXPECT_EQ(Read("exfat/CLIP.MP4"), "old");
     EXPECT_TRUE(platform::RenameNoReplace("E:\\clip - コピー.mp4", "E:\\CLIP - コピー.MP4"));
+    EXPECT_FALSE(platform::RenameNoReplace("E:\\CLIP - コピー.MP4", "E:\\clip.mp4"));
     EXPECT_EQ(Names("exfat"), (std::vector<std::string>{"CLIP - コピー.MP4", "CLIP.MP4"}));
 }
 

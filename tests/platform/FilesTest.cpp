@@ -210,6 +210,27 @@ TEST_F(FilesTest, RenameChangesTheCaseOfItsOwnName) {
     EXPECT_EQ(Read("CLIP.MP4"), "C");
 }
 
+// Another program may make or remove a name between two renames of ours, within the tick of the clock
+// that stamps the folder's times; the next rename must still see the folder as it is.
+TEST_F(FilesTest, RenamesSeeWhatOthersDidJustBefore) {
+    for (int i = 0; i < 50; ++i) {
+        const std::string number = std::to_string(10000 + i);
+        const std::string clip = "clip" + number + ".mp4";
+        const std::string clash = "m4v" + number + ".mp4";
+        const std::string location = "X:\\" + clip;
+        temp.WriteFile("first" + number + ".mp4", "first");
+        temp.WriteFile(clip, "mine");
+        ASSERT_TRUE(platform::RenameNoReplace("X:\\first" + number + ".mp4", "X:\\FIRST" + number + ".MP4"));
+        temp.WriteFile(clash, "theirs");
+        EXPECT_FALSE(platform::RenameNoReplace(location, "X:\\M4V" + number + ".MP4")) << clash;
+        EXPECT_EQ(Read(clip.c_str()), "mine");
+        EXPECT_EQ(Read(clash.c_str()), "theirs");
+        std::filesystem::remove(temp.Path() / clash);
+        EXPECT_TRUE(platform::RenameNoReplace(location, "X:\\M4V" + number + ".MP4")) << clash;
+        EXPECT_EQ(Read(("M4V" + number + ".MP4").c_str()), "mine");
+    }
+}
+
 TEST_F(FilesTest, RenameUnderShiftJis) {
     platform::ScopedCodePage sjis(platform::kCodePageShiftJis);
     temp.WriteFile("M4V00001.MP4", "V");

@@ -4,6 +4,7 @@
 #include "tests/fakes/FakeVolumes.h"
 #include "tests/fakes/TempDir.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
@@ -80,6 +81,20 @@ TEST_F(NextVideoNameTest, DriveRootGetsItsOwnSeparatorAndOneMore) {
 
 TEST_F(NextVideoNameTest, NoNameWhenTheDriveIsNotReady) {
     EXPECT_EQ(MakeNextVideoName("E:\\MP_ROOT\\100MNV01"), "");
+}
+
+TEST_F(NextVideoNameTest, TheDriveIsAskedOncePerSearchNotPerProbe) {
+    for (int number = 1; number <= 30; ++number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "M4V%05d.MP4", number);
+        Create({name});
+    }
+    const int before = m_volumes.freeSpaceQueries;
+    EXPECT_EQ(MakeNextVideoName("P:\\MP_ROOT\\100MNV01"), "P:\\MP_ROOT\\100MNV01\\M4V00031");
+    EXPECT_EQ(m_volumes.freeSpaceQueries - before, 1);
+    EXPECT_EQ(MakeNextVideoName("P:\\MP_ROOT\\100MNV01", 20), "P:\\MP_ROOT\\100MNV01\\M4V00031");
+    // A letter not in use names nothing anywhere, so every number is free there.
+    EXPECT_EQ(MakeNextVideoName("Q:\\MP_ROOT", 7), "Q:\\MP_ROOT\\M4V00007");
 }
 
 TEST_F(NextVideoNameTest, NoNameWhenTheFullVideoPathWouldPassMaxPath) {

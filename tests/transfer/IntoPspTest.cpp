@@ -1,8 +1,11 @@
 // Copies onto the memory stick: videos take the console's names, in list order, and only the files
 // the copy wrote are renamed.
+#include "platform/linux/FolderIndex.h"
 #include "tests/fakes/Mp4Builder.h"
 #include "tests/transfer/TransferWorld.h"
 #include "transfer/VideoRenamePasses.h"
+
+#include <sys/statfs.h>
 
 namespace transfertest {
 namespace {
@@ -157,6 +160,33 @@ TEST_F(IntoPspTest, ANumberWhoseRenameFailedGoesToTheNextVideo) {
     EXPECT_EQ(entries[2].result, "P:\\MP_ROOT\\100MNV01\\M4V00003.MP4");
     EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00002.MP4"), "b");
     EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00003.MP4"), "c");
+}
+
+// Each look-up of the pass, and each rename's check for a name in another case, is answered from the
+// folder index, which follows the folder's changes without reading it again.
+TEST_F(IntoPspTest, NamingManyVideosReadsNoFolderAgain) {
+    struct statfs info {};
+    if (statfs(Host("stick").c_str(), &info) != 0 ||
+        !platform::host::FileSystemReportsEveryChange(static_cast<long>(info.f_type))) {
+        GTEST_SKIP() << "the temporary folder is on a file system whose changes are not all reported";
+    }
+    std::vector<std::string> sources;
+    for (int i = 0; i < 201; ++i) {
+        m_temp.WriteFile("stick/MP_ROOT/100MNV01/old" + std::to_string(i) + ".txt", "");
+        m_temp.WriteFile("c/src/clip" + std::to_string(i) + ".mp4", std::to_string(i));
+        sources.push_back("C:\\src\\clip" + std::to_string(i) + ".mp4");
+    }
+    // The first copy reads each folder it looks at once.
+    Copy({sources.front()}, kVideoFolder);
+    sources.erase(sources.begin());
+    const uint64_t reads = platform::host::FolderIndex::Shared().FolderReads();
+
+    const auto report = Copy(sources, kVideoFolder);
+
+    EXPECT_EQ(platform::host::FolderIndex::Shared().FolderReads(), reads);
+    ASSERT_EQ(report.entries.size(), 200u);
+    EXPECT_EQ(report.entries[199].result, "P:\\MP_ROOT\\100MNV01\\M4V00201.MP4");
+    EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00201.MP4"), "200");
 }
 
 TEST_F(IntoPspTest, ADeleteRenamesNothing) {
