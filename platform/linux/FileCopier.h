@@ -55,7 +55,6 @@ private:
     OperationContext& m_context;
     CopyDestination m_destination;
     std::vector<char> m_buffer;
-    bool m_copyRangeRefused = false;
     off_t m_writeBackStarted = 0; ///< write-back begun up to here
     off_t m_previousStart = 0;    ///< where the chunk before the last one begun started
     off_t m_writeBackWaited = 0;  ///< on the medium up to here
