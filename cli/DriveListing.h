@@ -54,7 +54,8 @@ inline std::string FormatDriveLine(const DriveLine& line) {
     out += "\tmarkers=" + std::to_string(line.markers);
     out += line.psp ? "\tpsp=yes" : "\tpsp=no";
     out += "\tscore=" + std::to_string(line.score);
-    out += "\t" + (line.hostFolder.empty() ? std::string("-") : HostForTerminal(line.hostFolder));
+    out += '\t';
+    out += line.hostFolder.empty() ? std::string("-") : HostForTerminal(line.hostFolder);
     return out;
 }
 

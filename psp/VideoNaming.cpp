@@ -56,7 +56,7 @@ std::string MakeNextVideoName(std::string_view folder, int firstNumber) {
         return drive == kReadyPath ? GetPathKindOnReadyDrive(path) : kNothing;
     };
     for (int number = std::max(firstNumber, 1); number <= kHighestVideoNumber; ++number) {
-        char digits[8];
+        char digits[12]; // room for any int, which is what the compiler checks
         std::snprintf(digits, sizeof digits, "%05d", number);
         std::string name = base + digits;
         if (kind(name + std::string(kVideoExtension)) == kNothing &&

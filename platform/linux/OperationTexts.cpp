@@ -77,10 +77,12 @@ std::string FlushError(std::string_view name, std::string_view reason) {
 
 std::string ConfirmDelete(bool permanent, size_t count, std::string_view name) {
     if (count == 1) {
-        return "'" + std::string(name) + (permanent ? "' を削除しますか?" : "' をごみ箱に移しますか?");
+        return std::string("'").append(name).append(permanent ? "' を削除しますか?"
+                                                              : "' をごみ箱に移しますか?");
     }
-    return "これらの " + std::to_string(count) +
-           (permanent ? " 個の項目を削除しますか?" : " 個の項目をごみ箱に移しますか?");
+    return std::string("これらの ")
+        .append(std::to_string(count))
+        .append(permanent ? " 個の項目を削除しますか?" : " 個の項目をごみ箱に移しますか?");
 }
 
 std::string ConfirmNuke(std::string_view name) {

@@ -104,7 +104,7 @@ bool NameTypeKeys::MatchesWholeNamePattern(std::string_view name) const {
 
 std::string NameTypeKeys::KeyOf(std::string_view name) const {
     if (!m_loaded || name.empty() || MatchesWholeNamePattern(name)) {
-        return "/" + std::string(name);
+        return std::string("/").append(name);
     }
     const size_t dot = name.find('.');
     return std::string(dot == std::string_view::npos ? std::string_view() : name.substr(dot));

@@ -166,7 +166,8 @@ TEST_F(CommandLineTest, ShiftJisLocaleReadsAndWritesShiftJis) {
                 "KOLVA_DRIVES_ONLY=1"},
                root);
     EXPECT_EQ(drives.status, 0) << drives.err;
-    EXPECT_NE(drives.out.find("\t" + platform::Ansi(root + "/スティック") + "\n"), std::string::npos)
+    EXPECT_NE(drives.out.find(std::string("\t").append(platform::Ansi(root + "/スティック")).append("\n")),
+              std::string::npos)
         << drives.out;
     EXPECT_EQ(drives.err, "kolva-cli: skipping malformed KOLVA_DRIVES entry 'Q=wrong'\n");
 }

@@ -58,7 +58,7 @@ std::string Unmounter() {
 
 bool IsMountPoint(const std::filesystem::path& folder) {
     std::ifstream table("/proc/self/mountinfo");
-    const std::string wanted = " " + folder.string() + " ";
+    const std::string wanted = std::string(" ").append(folder.string()).append(" ");
     for (std::string line; std::getline(table, line);) {
         if (line.find(wanted) != std::string::npos) {
             return true;

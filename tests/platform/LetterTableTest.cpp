@@ -25,8 +25,10 @@ std::string Describe(const LetterSlots& slots) {
     std::string text;
     for (const auto& slot : slots) {
         if (slot) {
-            text += (text.empty() ? "" : " ") + std::string(1, slot->letter) + "=" +
-                    slot->hostFolder.substr(slot->hostFolder.rfind('/') + 1);
+            text += text.empty() ? "" : " ";
+            text += slot->letter;
+            text += '=';
+            text += slot->hostFolder.substr(slot->hostFolder.rfind('/') + 1);
         }
     }
     return text;
@@ -113,7 +115,7 @@ TEST(LetterTableTest, VolumesBeyondZGetNoLetter) {
     LetterTable table;
     std::vector<VolumeCandidate> many;
     for (int i = 0; i < 30; ++i) {
-        many.push_back(Volume("v" + std::to_string(100 + i)));
+        many.push_back(Volume(std::string("v").append(std::to_string(100 + i))));
     }
     auto slots = table.Assign(many, 0);
     EXPECT_FALSE(slots[0] || slots[1] || slots[2]);

@@ -69,11 +69,14 @@ TEST(VideoTitleTextTest, LongTitleIsCutAtCharacterBoundaryToFitTheBuffer) {
         {"ASCII", platform::kCodePageUtf8, Repeat(u"x", 300), 255},
         {"exactly fits", platform::kCodePageUtf8, Repeat(u"x", 255), 255},
         {"two-byte UTF-8", platform::kCodePageUtf8, Repeat(u"\u00E9", 200), 254},
-        {"three-byte UTF-8 after one ASCII", platform::kCodePageUtf8, u"a" + Repeat(u"\u65E5", 100), 253},
+        {"three-byte UTF-8 after one ASCII", platform::kCodePageUtf8,
+         std::u16string(u"a").append(Repeat(u"\u65E5", 100)), 253},
         {"four-byte UTF-8", platform::kCodePageUtf8, Repeat(u"\U0001F600", 80), 252},
         {"double-byte 932", platform::kCodePageShiftJis, Repeat(u"\u65E5", 200), 254},
-        {"double-byte 932 after one ASCII", platform::kCodePageShiftJis, u"a" + Repeat(u"\u65E5", 200), 255},
-        {"double-byte 932 after two ASCII", platform::kCodePageShiftJis, u"ab" + Repeat(u"\u65E5", 200), 254},
+        {"double-byte 932 after one ASCII", platform::kCodePageShiftJis,
+         std::u16string(u"a").append(Repeat(u"\u65E5", 200)), 255},
+        {"double-byte 932 after two ASCII", platform::kCodePageShiftJis,
+         std::u16string(u"ab").append(Repeat(u"\u65E5", 200)), 254},
         {"half-width kana are one byte", platform::kCodePageShiftJis, Repeat(u"\uFF76", 300), 255},
     };
     for (const auto& c : cases) {
