@@ -34,8 +34,8 @@ std::optional<struct stat> RealFolder(const std::string& path) {
 }
 
 // The user's folder in a drive's shared trash folder, when the administrator made that folder as the
-// trash specification asks: a real folder with the sticky bit, so that no user can take away another's
-// files, and in it a real folder of the user's own. Any other is not used, as GIO does not use it.
+// freedesktop.org trash format asks: a real folder with the sticky bit, so that no user can take away
+// another's files, and in it a real folder of the user's own. Any other is not used, as GIO does not use it.
 std::optional<std::string> SharedTrash(const std::string& topFolder, const std::string& uid) {
     const std::string shared = topFolder + "/.Trash";
     const std::optional<struct stat> sharedInfo = RealFolder(shared);

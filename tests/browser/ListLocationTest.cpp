@@ -198,8 +198,8 @@ TEST_F(ListLocationTest, RecycleBinHidesAThumbnailOnlyBesideAVideoOfItsOwnTrash)
     EXPECT_THAT(Texts(*listing), ElementsAre("x.MP4", "x.THM", "y.mp4"));
 }
 
-// A drive's shared trash folder (.Trash/UID) counts when an administrator made it as the trash
-// specification asks, and not otherwise.
+// A drive's shared trash folder (.Trash/UID) counts when an administrator made it as the
+// freedesktop.org trash format asks, and not otherwise.
 TEST_F(ListLocationTest, RecycleBinReadsTheSharedTrashOfADriveOnlyWhenItPassesTheChecks) {
     namespace fs = std::filesystem;
     const std::string uid = std::to_string(getuid());

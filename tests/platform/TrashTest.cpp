@@ -119,8 +119,8 @@ TEST_F(TrashTest, AFileLandsInTheTrashWithTheInfoGioWrites) {
     // The same kind of file sent by gio: the same layout, line by line.
     temp.WriteFile("videos/clip 2.mp4", "second");
     if (!RunGioTrash(Host("videos/clip 2.mp4").string())) {
-        GTEST_SKIP()
-            << "gio (libglib2.0-bin) is not installed: the layout was checked against the specification only";
+        GTEST_SKIP() << "gio (libglib2.0-bin) is not installed: the layout was checked against the "
+                        "freedesktop.org trash format only";
     }
     const auto theirs = Lines(Trash() / "info/clip 2.mp4.trashinfo");
     ASSERT_EQ(theirs.size(), ours.size());
