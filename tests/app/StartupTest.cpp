@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "QtTestApp.h"
+#include "tests/fakes/ScopedEnv.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -12,30 +13,6 @@
 #include <string>
 
 namespace {
-
-/// Sets an environment variable for the test's duration.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 std::string Reported() {
     char* buffer = nullptr;
@@ -50,16 +27,17 @@ std::string Reported() {
 
 TEST(StartupTest, NamesEachMalformedDriveEntryOnItsOwnLine) {
     {
-        ScopedEnv drives("KOLVA_DRIVES", "P=removable:/tmp;bad;Q=nothing:/x;E=empty;R=fixed:/a\x1b[2J");
+        fakes::ScopedEnv drives("KOLVA_DRIVES",
+                                "P=removable:/tmp;bad;Q=nothing:/x;E=empty;R=fixed:/a\x1b[2J");
         EXPECT_EQ(Reported(), "kolva: skipping malformed KOLVA_DRIVES entry 'bad'\n"
                               "kolva: skipping malformed KOLVA_DRIVES entry 'Q=nothing:/x'\n");
     }
     {
         // An entry that could move the terminal's cursor is shown escaped.
-        ScopedEnv drives("KOLVA_DRIVES", "x\x1b[2J");
+        fakes::ScopedEnv drives("KOLVA_DRIVES", "x\x1b[2J");
         EXPECT_EQ(Reported(), "kolva: skipping malformed KOLVA_DRIVES entry 'x\\033[2J'\n");
     }
-    ScopedEnv drives("KOLVA_DRIVES", "P=removable:/tmp;E=empty");
+    fakes::ScopedEnv drives("KOLVA_DRIVES", "P=removable:/tmp;E=empty");
     EXPECT_EQ(Reported(), "");
 }
 

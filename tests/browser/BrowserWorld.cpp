@@ -7,21 +7,6 @@
 
 namespace browsertest {
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-        m_old = old;
-    }
-    setenv(name, value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (m_old) {
-        setenv(m_name, m_old->c_str(), 1);
-    } else {
-        unsetenv(m_name);
-    }
-}
-
 BrowserWorld::BrowserWorld()
     : m_home("HOME", (m_temp.Path() / "home").string()),
       m_config("XDG_CONFIG_HOME", (m_temp.Path() / "config").string()),

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/shell/Malloc.h"
 #include "tests/fakes/FakeVolumes.h"
+#include "tests/fakes/ScopedEnv.h"
 #include "tests/fakes/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,7 @@
 
 namespace browsertest {
 
-/// Sets an environment variable for a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using fakes::ScopedEnv;
 
 /// A small machine in a temporary folder: C: is the root file system, P: a memory stick, and HOME,
 /// XDG_CONFIG_HOME and XDG_DATA_HOME point into the temporary folder with Desktop, Documents, Music

@@ -1,6 +1,7 @@
 #include "platform/linux/VolumeService.h"
 
 #include "platform/Volumes.h"
+#include "tests/fakes/ScopedEnv.h"
 #include "tests/fakes/TempDir.h"
 
 #include <cstdlib>
@@ -202,33 +203,11 @@ TEST(ScaleGeometryTest, ClustersFitThirtyTwoBits) {
     }
 }
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 TEST(VolumeEnvironmentTest, DrivesAndOnlyFlagFromTheEnvironment) {
-    ScopedEnv drives("KOLVA_DRIVES", "P=removable:$HOME/stick;bad;E=empty;Q=nothing:/x");
-    ScopedEnv home("HOME", "/home/alice");
+    fakes::ScopedEnv drives("KOLVA_DRIVES", "P=removable:$HOME/stick;bad;E=empty;Q=nothing:/x");
+    fakes::ScopedEnv home("HOME", "/home/alice");
     {
-        ScopedEnv only("KOLVA_DRIVES_ONLY", "1");
+        fakes::ScopedEnv only("KOLVA_DRIVES_ONLY", "1");
         auto config = platform::host::ConfigFromEnvironment();
         EXPECT_FALSE(config.mounts);
         ASSERT_EQ(config.simulated.size(), 2u);
@@ -236,7 +215,7 @@ TEST(VolumeEnvironmentTest, DrivesAndOnlyFlagFromTheEnvironment) {
         EXPECT_FALSE(config.simulated[1].hasMedium);
     }
     {
-        ScopedEnv only("KOLVA_DRIVES_ONLY", "");
+        fakes::ScopedEnv only("KOLVA_DRIVES_ONLY", "");
         EXPECT_TRUE(platform::host::ConfigFromEnvironment().mounts);
     }
     EXPECT_EQ(platform::MalformedDriveEntries(), (std::vector<std::string>{"bad", "Q=nothing:/x"}));
