@@ -15,6 +15,13 @@ using clitest::Finished;
 using clitest::RunCli;
 using clitest::Stdout;
 
+struct ArgumentsCase {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+};
+
 // A stick as P: with two videos, one of them under a Japanese name, in its own folder.
 class CommandLineTest : public ::testing::Test {
 protected:
@@ -34,17 +41,21 @@ protected:
                       root, stdoutTo);
     }
 
+    // Each argument list run, with its status and both streams as the case says.
+    template <size_t N> void ExpectRuns(const ArgumentsCase (&cases)[N]) const {
+        for (const ArgumentsCase& c : cases) {
+            const Finished finished = Run(c.args);
+            const std::string what = testing::PrintToString(c.args);
+            EXPECT_EQ(finished.status, c.status) << what;
+            EXPECT_EQ(finished.out, c.out) << what;
+            EXPECT_EQ(finished.err, c.err) << what;
+        }
+    }
+
     fakes::TempDir m_temp;
 };
 
 const std::string kUsage = "usage: kolva-cli COMMAND [ARGS]... (kolva-cli --help lists the commands)\n";
-
-struct ArgumentsCase {
-    std::vector<std::string> args;
-    int status;
-    std::string out;
-    std::string err;
-};
 
 TEST_F(CommandLineTest, UsageErrorsNameTheirArgumentWithOneLineOfUsage) {
     const ArgumentsCase cases[] = {
@@ -67,13 +78,7 @@ TEST_F(CommandLineTest, UsageErrorsNameTheirArgumentWithOneLineOfUsage) {
          "",
          "kolva-cli: ls: unknown option '--all'\nusage: kolva-cli ls LOCATION\n"},
     };
-    for (const auto& c : cases) {
-        const Finished finished = Run(c.args);
-        const std::string what = testing::PrintToString(c.args);
-        EXPECT_EQ(finished.status, c.status) << what;
-        EXPECT_EQ(finished.out, c.out) << what;
-        EXPECT_EQ(finished.err, c.err) << what;
-    }
+    ExpectRuns(cases);
 }
 
 TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
@@ -89,13 +94,7 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
          "usage: kolva-cli ls LOCATION\nwhat the browser lists at a location\n",
          ""},
     };
-    for (const auto& c : cases) {
-        const Finished finished = Run(c.args);
-        const std::string what = testing::PrintToString(c.args);
-        EXPECT_EQ(finished.status, c.status) << what;
-        EXPECT_EQ(finished.out, c.out) << what;
-        EXPECT_EQ(finished.err, c.err) << what;
-    }
+    ExpectRuns(cases);
     for (const char* help : {"--help", "-h"}) {
         const Finished finished = Run({help});
         EXPECT_EQ(finished.status, 0);
@@ -126,13 +125,7 @@ TEST_F(CommandLineTest, EachFileGetsItsLineAndWhatCannotBeReadItsReason) {
          ""},
         {{"ls", "P:\\none"}, 2, "", "kolva-cli: cannot list P:\\none: No such file or directory\n"},
     };
-    for (const auto& c : cases) {
-        const Finished finished = Run(c.args);
-        const std::string what = testing::PrintToString(c.args);
-        EXPECT_EQ(finished.status, c.status) << what;
-        EXPECT_EQ(finished.out, c.out) << what;
-        EXPECT_EQ(finished.err, c.err) << what;
-    }
+    ExpectRuns(cases);
 }
 
 TEST_F(CommandLineTest, OutputThatCannotBeWrittenIsAnError) {
