@@ -3,6 +3,7 @@
 #include "browser/CFileListCtrl.h"
 #include "platform/PathMap.h"
 #include "platform/UriList.h"
+#include "platform/Volumes.h"
 #include "platform/qt/DragLoop.h"
 #include "psp/DriveDetection.h"
 #include "transfer/DropEffects.h"
@@ -20,9 +21,8 @@ namespace {
 
 // Only the first path decides: all selected items lie in one folder.
 bool OnPspDrive(const std::string& pathList) {
-    const char letter = pathList.empty() ? '\0' : pathList.front();
-    const bool ascii = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-    return ascii && IsPspDrive((letter | 0x20) - 'a') == 1;
+    const int drive = platform::DriveIndexOf(pathList);
+    return drive >= 0 && IsPspDrive(drive) == 1;
 }
 
 size_t EntryCount(const std::string& pathList) {
