@@ -113,15 +113,6 @@ std::optional<std::string> EntryHostName(std::string_view name) {
 
 } // namespace
 
-std::unique_ptr<IByteSource> OpenEntryForRead(const std::string& hostFolder, std::string_view name,
-                                              FileCheck check) {
-    const std::optional<std::string> hostName = EntryHostName(name);
-    if (!hostName) {
-        return nullptr;
-    }
-    return OpenHostFile(host::JoinHostPath(hostFolder, *hostName), check);
-}
-
 OpenFolder::OpenFolder(const std::string& hostFolder)
     : m_fd(open(hostFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 

@@ -34,24 +34,18 @@ enum class FileCheck {
 /// only when a read has not told it (the title of every video listed).
 std::unique_ptr<IByteSource> OpenFileForRead(std::string_view location, FileCheck check = FileCheck::kAtOpen);
 
-/// OpenFileForRead of the entry `name` (ANSI code page) of the folder at `hostFolder`, for a name just
-/// read from that folder: nothing is resolved on the way. nullptr also for a name that is not one
-/// entry of that folder ("..", a name with '/').
-std::unique_ptr<IByteSource> OpenEntryForRead(const std::string& hostFolder, std::string_view name,
-                                              FileCheck check = FileCheck::kAtOpen);
-
 /// A folder held open so that its entries open by their names alone, with no path looked up again for
 /// each (a listing reads the title of every video in it).
 class OpenFolder {
 public:
-    /// Opens the folder at a host path; IsOpen() tells whether that succeeded.
+    /// Opens the folder at a host path; when that fails, no entry opens.
     explicit OpenFolder(const std::string& hostFolder);
     ~OpenFolder();
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
 
-    bool IsOpen() const { return m_fd >= 0; }
-    /// OpenEntryForRead of an entry of this folder.
+    /// The entry `name` (ANSI code page) of this folder, for a name just read from it: nothing is
+    /// resolved on the way. nullptr also for a name that is not one entry ("..", a name with '/').
     std::unique_ptr<IByteSource> OpenEntry(std::string_view name, FileCheck check = FileCheck::kAtOpen) const;
 
 private:

@@ -105,7 +105,7 @@ TEST_F(FilesTest, UncheckedOpeningLeavesTheLookToTheFirstNeed) {
     EXPECT_EQ(std::string(buffer, 4), "6789");
     EXPECT_EQ(file->KnownSize(), 10u);
     EXPECT_EQ(file->Size(), 10u);
-    auto entry = platform::OpenEntryForRead(temp.Path().string(), "folder", kUnchecked);
+    auto entry = platform::OpenFolder(temp.Path().string()).OpenEntry("folder", kUnchecked);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->Size(), std::nullopt);
 }
@@ -117,20 +117,19 @@ TEST_F(FilesTest, EntriesOpenByTheirFolderAndExactName) {
     temp.WriteFile("outside.bin", "x");
     temp.MakeDir("VIDEO/folder");
     const std::string folder = (temp.Path() / "VIDEO").string();
-    auto source = platform::OpenEntryForRead(folder, "日本.MP4");
+    const platform::OpenFolder open(folder);
+    auto source = open.OpenEntry("日本.MP4");
     ASSERT_TRUE(source);
     EXPECT_EQ(source->Size(), 5u);
     for (const char* name : {"", ".", "..", "../outside.bin", "folder", "missing", "日本.mp4", "badÿ"}) {
-        EXPECT_FALSE(platform::OpenEntryForRead(folder, name)) << name;
+        EXPECT_FALSE(open.OpenEntry(name)) << name;
     }
     // A name cut at a zero byte would open the entry named by what comes before it.
     const std::string cut = std::string("日本.MP4") + '\0' + "x";
-    EXPECT_FALSE(platform::OpenEntryForRead(folder, cut));
-    EXPECT_FALSE(platform::OpenFolder(folder).OpenEntry(cut));
-    EXPECT_TRUE(platform::OpenFolder(folder).OpenEntry("日本.MP4"));
-    EXPECT_FALSE(platform::OpenFolder(folder).OpenEntry("folder")); // a folder opens only unchecked
+    EXPECT_FALSE(open.OpenEntry(cut));
+    EXPECT_FALSE(open.OpenEntry("folder")); // a folder opens only unchecked
     platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
-    EXPECT_TRUE(platform::OpenEntryForRead(folder, platform::Ansi("日本.MP4")));
+    EXPECT_TRUE(open.OpenEntry(platform::Ansi("日本.MP4")));
 }
 
 TEST_F(FilesTest, MemorySourceReads) {

@@ -82,8 +82,9 @@ TEST_F(VideoTitleFileTest, NoTitleLeavesTheBufferAsItWas) {
 // A listing opens its videos without asking what they are; a device by a video's name is read only a
 // few times and gives no title.
 TEST_F(VideoTitleFileTest, DeviceOpenedAsAVideoGivesNoTitle) {
+    const platform::OpenFolder devices("/dev");
     for (const char* device : {"zero", "urandom", "null"}) {
-        auto source = platform::OpenEntryForRead("/dev", device, platform::FileCheck::kWhenNeeded);
+        auto source = devices.OpenEntry(device, platform::FileCheck::kWhenNeeded);
         ASSERT_TRUE(source) << device;
         EXPECT_EQ(ReadVideoTitle(*source), std::nullopt) << device;
     }
