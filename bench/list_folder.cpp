@@ -21,6 +21,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <strings.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +66,13 @@ size_t HeapInUse() {
 
 double Milliseconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// Processor time of the whole process, every thread and the kernel's work for it included.
+double ProcessCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Only the system work a listing cannot avoid: reading the folder (no stat: the entry type comes with
@@ -128,14 +136,20 @@ int main(int argc, char** argv) {
 
     double navigate = 1e30;
     double floor = 1e30;
+    double navigateCpu = 1e30;
+    double floorCpu = 1e30;
     for (int run = 0; run < runs; ++run) {
+        double cpu = ProcessCpuMilliseconds();
         auto start = std::chrono::steady_clock::now();
         std::optional<FolderListing> timed = ListLocation(context, "P:\\VIDEO", {});
         navigate = std::min(navigate, Milliseconds(std::chrono::steady_clock::now() - start));
+        navigateCpu = std::min(navigateCpu, ProcessCpuMilliseconds() - cpu);
         timed.reset();
+        cpu = ProcessCpuMilliseconds();
         start = std::chrono::steady_clock::now();
         FloorLoop(folder.string());
         floor = std::min(floor, Milliseconds(std::chrono::steady_clock::now() - start));
+        floorCpu = std::min(floorCpu, ProcessCpuMilliseconds() - cpu);
     }
     FreeSpecialFolderTable(malloc, table);
     std::filesystem::remove_all(root);
@@ -145,6 +159,10 @@ int main(int argc, char** argv) {
     std::printf("bytes_per_item=%zu at %zu items, %zu at %zu items\n", bytesPerItem, items, largeBytesPerItem,
                 largeItems);
     std::printf("best of %d runs\n", runs);
+    // The titles are read on a second thread beside the listing: its processor time, both threads'
+    // summed, is the work it costs.
+    std::printf("cpu_ms=%.1f floor_cpu_ms=%.1f cpu_ratio=%.2f\n", navigateCpu, floorCpu,
+                navigateCpu / floorCpu);
     std::printf("navigate_ms=%.1f floor_ms=%.1f ratio=%.2f bytes_per_item=%zu\n", navigate, floor,
                 navigate / floor, bytesPerItem);
     return 0;

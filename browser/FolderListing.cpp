@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -52,35 +53,99 @@ std::optional<Resolved> Resolve(const BrowseContext& context, const std::string&
     return resolved;
 }
 
-// Every child with its full name, up to the first whose name cannot be had. A name the location
-// strings cannot carry is left out. A video's title is read as it comes, while the kernel still has
-// its folder entry at hand.
-std::vector<ListedChild> TakeChildren(const BrowseContext& context, IShellFolder& folder,
-                                      platform::IEnumIDList& enumerator) {
-    std::vector<ListedChild> children;
-    VideoTitles titles;
-    LPITEMIDLIST child = nullptr;
-    while (enumerator.Next(&child) == S_OK) {
-        ListedChild listed{ListItemData(std::string(), child, 0, context.malloc), {}}; // owns the child
-        platform::STRRET name;
-        if (folder.GetDisplayNameOf(child, platform::SHGDN_FORPARSING, &name) != S_OK) {
-            break;
-        }
-        listed.data.parsingName = GetChildPath(context.malloc, child, name);
-        if (listed.data.parsingName.empty()) {
-            continue;
-        }
-        if (HasMp4Extension(listed.data.parsingName) == 1) {
-            listed.title = titles.Read(listed.data.parsingName);
-        }
-        children.push_back(std::move(listed));
-    }
-    return children;
-}
-
 // The text shown for an item whose description cannot be had: the last part of its name.
 std::string FallbackText(const std::string& fullName) {
     return fullName.substr(static_cast<size_t>(FindLastSeparator(fullName)));
+}
+
+// The text of an item that shows no title: its display name.
+std::string DisplayText(LPCITEMIDLIST child, const std::string& parsingName, std::vector<unsigned char>& work,
+                        unsigned locationBytes) {
+    const unsigned childBytes = GetIdListSize(child);
+    if (work.size() < locationBytes + childBytes) {
+        work.resize(locationBytes + childBytes);
+    }
+    std::memcpy(work.data() + locationBytes, child, childBytes);
+    // The icon is looked up when the row is first drawn: a folder of thousands of items shows a few
+    // dozen of them at a time.
+    platform::SHFILEINFOA info;
+    return platform::SHGetFileInfoA(work.data(), 0, &info, sizeof(info),
+                                    platform::SHGFI_PIDL | platform::SHGFI_DISPLAYNAME) != 0
+               ? std::string(info.szDisplayName)
+               : FallbackText(parsingName);
+}
+
+// Every child as a row into `rows`, up to the first whose name cannot be had, and the order the rows
+// are shown in. A name the location strings cannot carry is left out, and so is a thumbnail beside its
+// video. A video shows its title, read beside the listing as the video comes, while the kernel still
+// has its folder entry at hand; every other item shows its display name. `work` holds the location's
+// list in its first `locationBytes`.
+std::vector<size_t> TakeRows(const BrowseContext& context, IShellFolder& folder,
+                             platform::IEnumIDList& enumerator, std::vector<unsigned char>& work,
+                             unsigned locationBytes, std::deque<ListRow>& rows) {
+    struct Video {
+        ListRow* row;
+        size_t index;
+        std::optional<std::string> title;
+    };
+    std::deque<Video> videos; // before the reads that fill it: they end before it goes
+    std::vector<size_t> thumbnails;
+    TitleReads titles;
+    // Keys are made as the rows come, for the videos once they have their titles.
+    TextSorter sorter;
+    platform::STRRET name; // kept from child to child: a few hundred bytes to clear
+    LPITEMIDLIST child = nullptr;
+    while (enumerator.Next(&child) == S_OK) {
+        ListItemData data(std::string(), child, 0, context.malloc); // owns the child
+        name.uType = platform::STRRET::STRRET_CSTR;
+        if (folder.GetDisplayNameOf(child, platform::SHGDN_FORPARSING, &name) != S_OK) {
+            break;
+        }
+        data.parsingName = GetChildPath(context.malloc, child, name);
+        if (data.parsingName.empty()) {
+            continue;
+        }
+        uint32_t attributes = platform::SFGAO_FOLDER | platform::SFGAO_FILESYSTEM;
+        if (folder.GetAttributesOf(child, &attributes) == S_OK) {
+            data.flags = ((attributes & platform::SFGAO_FOLDER) != 0 ? LIDF_FOLDER : 0u) |
+                         ((attributes & platform::SFGAO_FILESYSTEM) != 0 ? LIDF_FILESYSTEM : 0u);
+        }
+        const size_t index = rows.size();
+        if (HasMp4Extension(data.parsingName) == 1) {
+            ListRow& row = rows.emplace_back(ListRow{std::string(), kIconNotLookedUp, std::move(data)});
+            Video& video = videos.emplace_back(Video{&row, index, std::nullopt});
+            titles.Add(row.data.parsingName, &video.title);
+            continue;
+        }
+        std::string text = DisplayText(child, data.parsingName, work, locationBytes);
+        const ListRow& row = rows.emplace_back(ListRow{std::move(text), kIconNotLookedUp, std::move(data)});
+        if (HasThmExtension(row.data.parsingName) == 1) {
+            thumbnails.push_back(index);
+        } else {
+            sorter.Add(index, row.text);
+        }
+    }
+    titles.Finish();
+    for (Video& video : videos) {
+        ListRow& row = *video.row;
+        // A title always fits the name's room; one that would not is no title.
+        row.text = video.title && video.title->size() < kVideoTitleBufferBytes
+                       ? std::move(*video.title)
+                       : DisplayText(row.data.childIdList, row.data.parsingName, work, locationBytes);
+        sorter.Add(video.index, row.text);
+    }
+    if (!thumbnails.empty()) {
+        SiblingVideos siblings;
+        for (const Video& video : videos) {
+            siblings.AddVideo(video.row->data.parsingName, (video.row->data.flags & LIDF_FOLDER) != 0);
+        }
+        for (const size_t index : thumbnails) {
+            if (!siblings.IsCompanionThumbnail(rows[index].data.parsingName)) {
+                sorter.Add(index, rows[index].text);
+            }
+        }
+    }
+    return sorter.Order();
 }
 
 } // namespace
@@ -112,50 +177,13 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
     const unsigned locationBytes = GetIdListSize(resolved->idList.get()) - 2;
     std::vector<unsigned char> work(locationBytes + 0x208);
     std::memcpy(work.data(), resolved->idList.get(), locationBytes);
-
-    IShellFolder& folder = *resolved->folder;
-    std::vector<ListedChild> children = TakeChildren(context, folder, *enumerator);
-    // The thumbnails beside their videos go first, so that the rows are made in room of their exact size.
-    const SiblingVideos siblings(children, folder);
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [&](const ListedChild& child) {
-                                      return siblings.IsCompanionThumbnail(child.data.parsingName);
-                                  }),
-                   children.end());
-    listing.rows.reserve(children.size());
-    for (ListedChild& listed : children) {
-        ListItemData& data = listed.data;
-        LPCITEMIDLIST child = data.childIdList;
-        const unsigned childBytes = GetIdListSize(child);
-        if (work.size() < locationBytes + childBytes) {
-            work.resize(locationBytes + childBytes);
-        }
-        std::memcpy(work.data() + locationBytes, child, childBytes);
-
-        ListRow row;
-        platform::SHFILEINFOA info;
-        // The icon is looked up when the row is first drawn: a folder of thousands of items shows
-        // a few dozen of them at a time.
-        if (platform::SHGetFileInfoA(work.data(), 0, &info, sizeof(info),
-                                     platform::SHGFI_PIDL | platform::SHGFI_DISPLAYNAME) == 0) {
-            const std::string text = FallbackText(data.parsingName);
-            std::memcpy(info.szDisplayName, text.c_str(),
-                        std::min(text.size() + 1, sizeof(info.szDisplayName)));
-            info.szDisplayName[sizeof(info.szDisplayName) - 1] = '\0';
-        }
-        uint32_t attributes = platform::SFGAO_FOLDER | platform::SFGAO_FILESYSTEM;
-        if (folder.GetAttributesOf(child, &attributes) == S_OK) {
-            data.flags = ((attributes & platform::SFGAO_FOLDER) != 0 ? LIDF_FOLDER : 0u) |
-                         ((attributes & platform::SFGAO_FILESYSTEM) != 0 ? LIDF_FILESYSTEM : 0u);
-        }
-        // A video carrying a title shows it instead of the name (a title always fits the name's room).
-        row.text = listed.title && listed.title->size() < kVideoTitleBufferBytes
-                       ? std::move(*listed.title)
-                       : std::string(info.szDisplayName);
-        row.data = std::move(data);
-        listing.rows.push_back(std::move(row));
+    std::deque<ListRow> rows;
+    const std::vector<size_t> order =
+        TakeRows(context, *resolved->folder, *enumerator, work, locationBytes, rows);
+    listing.rows.reserve(order.size());
+    for (const size_t index : order) {
+        listing.rows.push_back(std::move(rows[index]));
     }
-    SortRowsByText(listing.rows);
     listing.idList = std::move(resolved->idList);
     return listing;
 }

@@ -260,43 +260,60 @@ bool ItemTextLess(std::string_view a, std::string_view b) {
     return TieLess(a, b);
 }
 
-void SortRowsByText(std::vector<ListRow>& rows) {
-    // All keys in one buffer: one allocation for the folder rather than one per item. The first bytes
-    // of each key are also kept as numbers beside it, which settle most comparisons at once.
-    constexpr size_t kHeadWords = 3;
-    constexpr size_t kHeadBytes = kHeadWords * sizeof(uint64_t);
+struct TextSorter::Impl {
+    // The first bytes of each key are kept as numbers beside it, which settle most comparisons at once.
+    static constexpr size_t kHeadWords = 3;
+    static constexpr size_t kHeadBytes = kHeadWords * sizeof(uint64_t);
     struct Entry {
         std::array<uint64_t, kHeadWords> head;
-        uint32_t start;
-        uint32_t length;
-        size_t row;
+        uint32_t start;  // of the key in `keys`
+        uint32_t length; // of the key
+        uint32_t text;   // in `texts`
+        uint32_t index;
     };
-    size_t textBytes = 0;
-    for (const ListRow& row : rows) {
-        textBytes += row.text.size();
-    }
-    std::string keys;
-    keys.reserve(2 * textBytes);
-    std::vector<Entry> entries;
-    entries.reserve(rows.size());
+
     KeyMaker maker;
-    for (size_t row = 0; row < rows.size(); ++row) {
-        const size_t start = keys.size();
-        maker.Append(rows[row].text, keys);
-        Entry entry{{}, static_cast<uint32_t>(start), static_cast<uint32_t>(keys.size() - start), row};
-        // Big-endian, padded with zeros: no weight is zero, so a key that ends sorts first here too.
-        std::array<unsigned char, kHeadBytes> bytes{};
-        std::memcpy(bytes.data(), keys.data() + start, std::min<size_t>(entry.length, kHeadBytes));
-        for (size_t word = 0; word < kHeadWords; ++word) {
-            uint64_t value = 0;
-            std::memcpy(&value, bytes.data() + word * sizeof(uint64_t), sizeof(uint64_t));
-            entry.head[word] = FromBigEndian(value);
-        }
-        entries.push_back(entry);
+    std::string keys; // all keys in one buffer: one allocation for the folder rather than one per item
+    std::vector<Entry> entries;
+    std::vector<std::string_view> texts;
+};
+
+TextSorter::TextSorter() : m_impl(std::make_unique<Impl>()) {}
+
+TextSorter::~TextSorter() = default;
+
+void TextSorter::Reserve(size_t texts) {
+    m_impl->entries.reserve(texts);
+    m_impl->texts.reserve(texts);
+}
+
+void TextSorter::Add(size_t index, std::string_view text) {
+    Impl& impl = *m_impl;
+    const size_t start = impl.keys.size();
+    impl.maker.Append(text, impl.keys);
+    Impl::Entry entry{{},
+                      static_cast<uint32_t>(start),
+                      static_cast<uint32_t>(impl.keys.size() - start),
+                      static_cast<uint32_t>(impl.texts.size()),
+                      static_cast<uint32_t>(index)};
+    // Big-endian, padded with zeros: no weight is zero, so a key that ends sorts first here too.
+    std::array<unsigned char, Impl::kHeadBytes> bytes{};
+    std::memcpy(bytes.data(), impl.keys.data() + start, std::min<size_t>(entry.length, Impl::kHeadBytes));
+    for (size_t word = 0; word < Impl::kHeadWords; ++word) {
+        uint64_t value = 0;
+        std::memcpy(&value, bytes.data() + word * sizeof(uint64_t), sizeof(uint64_t));
+        entry.head[word] = FromBigEndian(value);
     }
-    const std::string_view allKeys(keys);
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        for (size_t word = 0; word < kHeadWords; ++word) {
+    impl.entries.push_back(entry);
+    impl.texts.push_back(text);
+}
+
+std::vector<size_t> TextSorter::Order() {
+    Impl& impl = *m_impl;
+    const std::string_view allKeys(impl.keys);
+    constexpr size_t kHeadBytes = Impl::kHeadBytes;
+    std::sort(impl.entries.begin(), impl.entries.end(), [&](const Impl::Entry& a, const Impl::Entry& b) {
+        for (size_t word = 0; word < Impl::kHeadWords; ++word) {
             if (a.head[word] != b.head[word]) {
                 return a.head[word] < b.head[word];
             }
@@ -310,18 +327,28 @@ void SortRowsByText(std::vector<ListRow>& rows) {
                 return byKey < 0;
             }
         }
-        const std::string& textA = rows[a.row].text;
-        const std::string& textB = rows[b.row].text;
+        const std::string_view textA = impl.texts[a.text];
+        const std::string_view textB = impl.texts[b.text];
         if (textA == textB) {
-            return a.row < b.row; // equal texts keep their order
+            return a.index < b.index; // equal texts keep their order
         }
         return TieLess(textA, textB);
     });
-    // Into that order in place, cycle by cycle: no second array of rows.
-    std::vector<size_t> from(rows.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        from[i] = entries[i].row;
+    std::vector<size_t> order(impl.entries.size());
+    for (size_t i = 0; i < impl.entries.size(); ++i) {
+        order[i] = impl.entries[i].index;
     }
+    return order;
+}
+
+void SortRowsByText(std::vector<ListRow>& rows) {
+    TextSorter sorter;
+    sorter.Reserve(rows.size());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        sorter.Add(row, rows[row].text);
+    }
+    std::vector<size_t> from = sorter.Order();
+    // Into that order in place, cycle by cycle: no second array of rows.
     for (size_t start = 0; start < from.size(); ++start) {
         if (from[start] == start) {
             continue;

@@ -2,6 +2,7 @@
 
 #include "browser/ListItemData.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,29 @@
 
 /// True when item text `a` (ANSI code page) comes before `b`.
 bool ItemTextLess(std::string_view a, std::string_view b);
+
+/// Puts texts (ANSI code page) in that order. Each text's key is made as it is added, so that a listing
+/// makes the keys of its items as they come.
+class TextSorter {
+public:
+    TextSorter();
+    ~TextSorter();
+    TextSorter(const TextSorter&) = delete;
+    TextSorter& operator=(const TextSorter&) = delete;
+
+    void Reserve(size_t texts);
+
+    /// Adds the text numbered `index` (below 2^32; any order, each number once). The text must stay
+    /// as it is until Order.
+    void Add(size_t index, std::string_view text);
+
+    /// The numbers of the texts added, in their order: equal texts by their numbers.
+    std::vector<size_t> Order();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 /// Sorts rows by their text in that order, stably. Each text's key is made once, so that a folder of
 /// thousands of items sorts in a few milliseconds.

@@ -8,6 +8,8 @@
 #include "psp/VideoTitle.h"
 
 #include <algorithm>
+#include <pthread.h>
+#include <system_error>
 
 namespace {
 
@@ -15,57 +17,60 @@ bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The folder as written (it ends in its backslash), then the name folded. An ASCII name, the common
-// one, is folded here in the same string; a listing makes a key for every video and thumbnail.
-std::string Key(std::string_view fullName, std::string_view extension = {}) {
-    const auto nameStart = static_cast<size_t>(FindLastSeparator(fullName));
-    const std::string_view name = fullName.substr(nameStart);
-    std::string key;
-    key.reserve(fullName.size() + extension.size());
-    key.append(fullName.substr(0, nameStart));
+// The name folded, appended to `key`. An ASCII name, the common one, is folded here; a listing makes
+// a key for every video and thumbnail.
+void AppendFolded(std::string_view name, std::string_view extension, std::string& key) {
     if (IsAscii(name) && IsAscii(extension)) {
         for (const std::string_view part : {name, extension}) {
             for (const char c : part) {
                 key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
             }
         }
-        return key;
+        return;
     }
     std::string whole(name);
     whole += extension;
     const std::optional<std::string> host = platform::AnsiToHost(whole);
     key += platform::host::FoldName(host ? *host : whole);
-    return key;
 }
 
 } // namespace
 
-SiblingVideos::SiblingVideos(const std::vector<ListedChild>& children, platform::IShellFolder& folder) {
-    const bool anyThumbnail = std::any_of(children.begin(), children.end(), [](const ListedChild& child) {
-        return HasThmExtension(child.data.parsingName) == 1;
-    });
-    if (!anyThumbnail) {
-        return;
-    }
-    for (const ListedChild& child : children) {
-        if (HasMp4Extension(child.data.parsingName) == 1) {
-            uint32_t attributes = platform::SFGAO_FOLDER;
-            const bool isFolder =
-                folder.GetAttributesOf(child.data.childIdList, &attributes) != platform::S_OK ||
-                (attributes & platform::SFGAO_FOLDER) != 0;
-            Matches& matches = m_videos[Key(child.data.parsingName)];
-            matches.isFolder = matches.count == 0 && isFolder;
-            ++matches.count;
+void SiblingVideos::AddVideo(const std::string& fullName, bool isFolder) {
+    MakeKey(fullName, {});
+    Matches& matches = m_videos[m_key];
+    matches.isFolder = matches.count == 0 && isFolder;
+    ++matches.count;
+}
+
+// The name folded, then the folder's number: a folder's items share their folder, so that the key
+// of most names stays short enough to need no allocation of its own.
+void SiblingVideos::MakeKey(std::string_view fullName, std::string_view extension) {
+    const auto nameStart = static_cast<size_t>(FindLastSeparator(fullName));
+    const std::string_view folder = fullName.substr(0, nameStart);
+    if (m_folders.empty() || m_folders[m_lastFolder] != folder) {
+        const auto known = std::find(m_folders.begin(), m_folders.end(), folder);
+        m_lastFolder = static_cast<size_t>(known - m_folders.begin());
+        if (known == m_folders.end()) {
+            m_folders.emplace_back(folder);
         }
+    }
+    m_key.clear();
+    AppendFolded(fullName.substr(nameStart), extension, m_key);
+    // A folded name never holds a NUL: the folder's number cannot run into it.
+    m_key += '\0';
+    for (size_t number = m_lastFolder; number != 0; number >>= 8) {
+        m_key += static_cast<char>(number & 0xFF);
     }
 }
 
-bool SiblingVideos::IsCompanionThumbnail(const std::string& fullName) const {
+bool SiblingVideos::IsCompanionThumbnail(const std::string& fullName) {
     if (m_videos.empty() || HasThmExtension(fullName) != 1) {
         return false;
     }
     const std::string_view base = std::string_view(fullName).substr(0, fullName.size() - 4);
-    const auto found = m_videos.find(Key(base, ".mp4"));
+    MakeKey(base, ".mp4");
+    const auto found = m_videos.find(m_key);
     if (found == m_videos.end()) {
         return false;
     }
@@ -92,4 +97,87 @@ std::optional<std::string> VideoTitles::Read(const std::string& fullName) {
     std::unique_ptr<platform::IByteSource> source =
         m_open->OpenEntry(std::string_view(fullName).substr(nameStart), platform::FileCheck::kWhenNeeded);
     return source ? ReadVideoTitle(*source) : std::nullopt;
+}
+
+namespace {
+
+// Enough reads to be worth a hand-over: a thread begins, or is woken, for no fewer.
+constexpr size_t kBatchSize = 32;
+
+} // namespace
+
+TitleReads::~TitleReads() {
+    Finish();
+}
+
+void TitleReads::Add(const std::string& fullName, std::optional<std::string>* title) {
+    m_filling.push_back({&fullName, title});
+    if (m_filling.size() == kBatchSize) {
+        Hand(std::exchange(m_filling, {}));
+    }
+}
+
+void TitleReads::Hand(Batch batch) {
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(batch));
+        wake = m_waiting;
+    }
+    if (!m_thread.joinable()) {
+        try {
+            m_thread = std::thread(&TitleReads::Work, this);
+        } catch (const std::system_error&) {
+            // No thread to be had: Finish reads them all here.
+        }
+    } else if (wake) {
+        m_ready.notify_one();
+    }
+}
+
+void TitleReads::Work() {
+    pthread_setname_np(pthread_self(), "kolva-titles"); // as profilers and top -H show it
+    VideoTitles titles;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (!m_queue.empty()) {
+            const Batch batch = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            Run(titles, batch);
+            lock.lock();
+        } else if (m_done) {
+            return;
+        } else {
+            m_waiting = true;
+            m_ready.wait(lock);
+            m_waiting = false;
+        }
+    }
+}
+
+void TitleReads::Run(VideoTitles& titles, const Batch& batch) {
+    for (const Job& job : batch) {
+        *job.title = titles.Read(*job.fullName);
+    }
+}
+
+void TitleReads::Finish() {
+    Run(m_ownTitles, m_filling);
+    m_filling.clear();
+    if (!m_thread.joinable()) {
+        return; // nothing was handed over
+    }
+    std::unique_lock lock(m_mutex);
+    m_done = true;
+    while (!m_queue.empty()) {
+        const Batch batch = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        Run(m_ownTitles, batch);
+        lock.lock();
+    }
+    lock.unlock();
+    m_ready.notify_one();
+    m_thread.join();
 }

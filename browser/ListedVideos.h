@@ -4,20 +4,18 @@
 #include "platform/Files.h"
 #include "platform/shell/ShellFolder.h"
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 // What a listing needs to know of the videos among its items: their titles and which thumbnails are
 // theirs.
-
-/// A listed item and, for a video that carries one, its title.
-struct ListedChild {
-    ListItemData data;
-    std::optional<std::string> title;
-};
 
 /// The videos among the listed items by their folders and names folded as the file system's
 /// case-insensitive look-up folds them. The listing just read is the file system's own answer to "is
@@ -27,10 +25,12 @@ struct ListedChild {
 /// Recycle Bin's) hide only what lies in their own folder.
 class SiblingVideos {
 public:
-    SiblingVideos(const std::vector<ListedChild>& children, platform::IShellFolder& folder);
+    /// Notes a video (an item whose name ends in .mp4) among the items.
+    void AddVideo(const std::string& fullName, bool isFolder);
 
-    /// Is this a thumbnail whose video lies beside it? Such a thumbnail is the video's, not shown.
-    bool IsCompanionThumbnail(const std::string& fullName) const;
+    /// Is this a thumbnail whose video lies beside it? Such a thumbnail is the video's, not shown. Asked
+    /// once every video is noted.
+    bool IsCompanionThumbnail(const std::string& fullName);
 
 private:
     struct Matches {
@@ -38,7 +38,12 @@ private:
         bool isFolder = false; // of the only match
     };
 
-    std::unordered_map<std::string, Matches> m_videos; // by the folder as written, then the name folded
+    void MakeKey(std::string_view fullName, std::string_view extension);
+
+    std::unordered_map<std::string, Matches> m_videos; // by MakeKey's key
+    std::vector<std::string> m_folders;                // the folders as written, numbered as they come
+    size_t m_lastFolder = 0;
+    std::string m_key; // the key looked up, kept from look-up to look-up
 };
 
 /// The titles of the listed videos. A video is opened by its name in its folder, held open, as the
@@ -52,4 +57,42 @@ public:
 private:
     std::string m_folder;
     std::unique_ptr<platform::OpenFolder> m_open;
+};
+
+/// The titles of a listing's videos, read on a thread of their own while the listing goes on with its
+/// other items: a title read is nearly all system calls, and the listing's own work fits beside them on
+/// a second core. A folder of few videos reads them on the calling thread, in Finish.
+class TitleReads {
+public:
+    TitleReads() = default;
+    ~TitleReads();
+    TitleReads(const TitleReads&) = delete;
+    TitleReads& operator=(const TitleReads&) = delete;
+
+    /// Reads the title of the video at `fullName` into `*title` by the time Finish returns. Both must
+    /// stay as they are until then.
+    void Add(const std::string& fullName, std::optional<std::string>* title);
+
+    /// Waits for every title, reading those not begun yet on this thread too.
+    void Finish();
+
+private:
+    struct Job {
+        const std::string* fullName;
+        std::optional<std::string>* title;
+    };
+    using Batch = std::vector<Job>;
+
+    void Hand(Batch batch);
+    void Work();
+    static void Run(VideoTitles& titles, const Batch& batch);
+
+    Batch m_filling;
+    VideoTitles m_ownTitles;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<Batch> m_queue; // guarded by m_mutex, as are the two flags
+    bool m_done = false;
+    bool m_waiting = false;
+    std::thread m_thread;
 };

@@ -59,8 +59,8 @@ IconKind VirtualIcon(VirtualFolder folder) {
     return IconKind::Folder;
 }
 
-// What the last item of an absolute list shows.
-std::optional<Description> Describe(LPCITEMIDLIST list) {
+// What the last item of an absolute list shows. The name on disk is only for the icon's type.
+std::optional<Description> Describe(LPCITEMIDLIST list, bool withHostName) {
     const unsigned char* first = IdBytes(list);
     if (ItemSize(first) == 0) {
         return Description{DesktopName(), IconKind::Desktop, {}};
@@ -81,10 +81,11 @@ std::optional<Description> Describe(LPCITEMIDLIST list) {
     case ItemKind::Entry:
     case ItemKind::DesktopEntry:
         return Description{std::string(item->payload), entryIcon,
-                           AnsiToHost(item->payload).value_or(std::string())};
+                           withHostName ? AnsiToHost(item->payload).value_or(std::string()) : std::string()};
     case ItemKind::TrashEntry: {
         const std::string_view shown = item->payload.substr(item->payload.find('\0') + 1);
-        return Description{std::string(shown), entryIcon, AnsiToHost(shown).value_or(std::string())};
+        return Description{std::string(shown), entryIcon,
+                           withHostName ? AnsiToHost(shown).value_or(std::string()) : std::string()};
     }
     }
     return std::nullopt;
@@ -136,7 +137,8 @@ uintptr_t SHGetFileInfoA(const void* pathOrList, uint32_t, SHFILEINFOA* info, un
         parsed = NewIdList(*bytes);
         list = parsed;
     }
-    const std::optional<Description> description = list != nullptr ? Describe(list) : std::nullopt;
+    const std::optional<Description> description =
+        list != nullptr ? Describe(list, (flags & SHGFI_SYSICONINDEX) != 0) : std::nullopt;
     SHGetMalloc()->Free(parsed);
     if (!description || description->name.size() >= sizeof(info->szDisplayName)) {
         return 0;

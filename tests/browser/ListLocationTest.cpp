@@ -1,10 +1,13 @@
+#include "browser/ItemOrder.h"
 #include "tests/browser/BrowserWorld.h"
 #include "tests/fakes/Mp4Builder.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +54,51 @@ TEST_F(ListLocationTest, OnlyAFileBesideAThumbnailHidesIt) {
     ASSERT_TRUE(listing);
     EXPECT_THAT(Texts(*listing), ElementsAre("CLIP.MP4", "clip.mp4", "clip.THM", "folder.mp4", "folder.THM",
                                              "MOVIE.MP4", "movie.mp4"));
+}
+
+// Enough videos that their titles are read on a second thread as well as on the listing's own: each
+// row still shows its own video's title, and the thumbnails beside them are still hidden.
+TEST_F(ListLocationTest, EveryVideoOfAManyVideoFolderShowsItsOwnTitle) {
+    std::map<std::string, std::string> expected; // text by parsing name
+    fakes::PspMp4Options untitled;
+    untitled.hasTitle = false;
+    untitled.englishTitle = false;
+    for (int i = 1; i <= 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "M4V%05d", i);
+        const std::string video = std::string(name) + ".MP4";
+        if (i % 7 == 0) {
+            fakes::WriteTitledMp4(m_stick / video, u"", untitled);
+            expected["P:\\" + video] = video;
+        } else {
+            // Titles in the reverse order of the names, so that the order shown is not the folder's.
+            const std::string title = "clip " + std::to_string(1000 - i);
+            fakes::WriteTitledMp4(m_stick / video, std::u16string(title.begin(), title.end()));
+            expected["P:\\" + video] = title + ".MP4";
+        }
+        if (i % 3 == 0) {
+            m_temp.WriteFile("stick/" + std::string(name) + ".THM", "jpeg");
+        }
+        if (i % 50 == 0) {
+            m_temp.WriteFile("stick/note" + std::to_string(i) + ".txt", "");
+            expected["P:\\note" + std::to_string(i) + ".txt"] = "note" + std::to_string(i) + ".txt";
+        }
+    }
+    m_temp.WriteFile("stick/M4V99999.THM", "jpeg"); // no video beside it
+    expected["P:\\M4V99999.THM"] = "M4V99999.THM";
+
+    const auto listing = List("P:\\");
+    ASSERT_TRUE(listing);
+    std::map<std::string, std::string> listed;
+    for (const ListRow& row : listing->rows) {
+        listed[row.data.parsingName] = row.text;
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listing->rows.size(), expected.size());
+    for (size_t i = 1; i < listing->rows.size(); ++i) {
+        EXPECT_FALSE(ItemTextLess(listing->rows[i].text, listing->rows[i - 1].text))
+            << listing->rows[i - 1].text << " before " << listing->rows[i].text;
+    }
 }
 
 TEST_F(ListLocationTest, ItemsAreInTextOrderIgnoringCaseWithFoldersMixedIn) {
