@@ -1,7 +1,8 @@
 // Times KOLVA's start: from the moment the process is started to the first paint of its window
 // listing a memory stick folder of 2,000 titled videos with their thumbnails (offscreen platform),
-// against the floor of a minimal Qt program that shows and paints an empty dialog. The two programs
-// run alternately; the best of each counts.
+// against the floor of a minimal Qt program that shows and paints an empty dialog. The programs run
+// alternately; the best of each counts. A second floor, the same dialog with one line of Japanese
+// text, shows what the fonts cost any window that shows text.
 //
 //   bench_startup [RUNS]
 //
@@ -121,9 +122,10 @@ int main(int argc, char** argv) {
 
     const std::string window = HelperBeside("bench_startup_window");
     const std::string floor = HelperBeside("bench_startup_floor");
+    const std::string textFloor = HelperBeside("bench_startup_text_floor");
     // One start of each first, so that both find the libraries, fonts and files in the page cache.
     const std::optional<Start> warm = TimeStart(window);
-    if (!warm || !TimeStart(floor) || warm->rows < kTitledVideos) {
+    if (!warm || !TimeStart(floor) || !TimeStart(textFloor) || warm->rows < kTitledVideos) {
         std::fprintf(stderr, "bench_startup: the window did not list the stick (%d rows)\n",
                      warm ? warm->rows : 0);
         std::filesystem::remove_all(root);
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
     double bestFloor = 1e30;
     double bestCpu = 1e30;
     double bestFloorCpu = 1e30;
+    double bestTextFloor = 1e30;
     for (int run = 0; run < runs; ++run) {
         if (const auto start = TimeStart(window)) {
             best = std::min(best, start->ms);
@@ -142,6 +145,9 @@ int main(int argc, char** argv) {
             bestFloor = std::min(bestFloor, start->ms);
             bestFloorCpu = std::min(bestFloorCpu, start->cpuMs);
         }
+        if (const auto start = TimeStart(textFloor)) {
+            bestTextFloor = std::min(bestTextFloor, start->ms);
+        }
     }
     std::filesystem::remove_all(root);
 
@@ -150,6 +156,8 @@ int main(int argc, char** argv) {
     std::printf("best of %d runs each, alternating\n", runs);
     std::printf("processor time: startup_cpu_ms=%.1f qt_floor_cpu_ms=%.1f ratio=%.2f\n", bestCpu,
                 bestFloorCpu, bestCpu / bestFloorCpu);
+    std::printf("with one line of text: qt_text_floor_ms=%.1f, startup %.2f times that\n", bestTextFloor,
+                best / bestTextFloor);
     std::printf("startup_ms=%.1f qt_floor_ms=%.1f ratio=%.2f\n", best, bestFloor, best / bestFloor);
     return 0;
 }
