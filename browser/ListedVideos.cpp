@@ -140,20 +140,28 @@ void TitleReads::Work() {
     VideoTitles titles;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (!m_queue.empty()) {
-            const Batch batch = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            Run(titles, batch);
-            lock.lock();
-        } else if (m_done) {
-            return;
-        } else {
-            m_waiting = true;
-            m_ready.wait(lock);
-            m_waiting = false;
+        if (RunNext(titles, lock)) {
+            continue;
         }
+        if (m_done) {
+            return;
+        }
+        m_waiting = true;
+        m_ready.wait(lock);
+        m_waiting = false;
     }
+}
+
+bool TitleReads::RunNext(VideoTitles& titles, std::unique_lock<std::mutex>& lock) {
+    if (m_queue.empty()) {
+        return false;
+    }
+    const Batch batch = std::move(m_queue.front());
+    m_queue.pop_front();
+    lock.unlock();
+    Run(titles, batch);
+    lock.lock();
+    return true;
 }
 
 void TitleReads::Run(VideoTitles& titles, const Batch& batch) {
@@ -170,12 +178,7 @@ void TitleReads::Finish() {
     }
     std::unique_lock lock(m_mutex);
     m_done = true;
-    while (!m_queue.empty()) {
-        const Batch batch = std::move(m_queue.front());
-        m_queue.pop_front();
-        lock.unlock();
-        Run(m_ownTitles, batch);
-        lock.lock();
+    while (RunNext(m_ownTitles, lock)) {
     }
     lock.unlock();
     m_ready.notify_one();

@@ -85,6 +85,8 @@ private:
 
     void Hand(Batch batch);
     void Work();
+    /// Takes the next batch handed over, if any, and reads it with the lock let go.
+    bool RunNext(VideoTitles& titles, std::unique_lock<std::mutex>& lock);
     static void Run(VideoTitles& titles, const Batch& batch);
 
     Batch m_filling;
