@@ -8,6 +8,7 @@
 #include "psp/VideoTitle.h"
 
 #include <algorithm>
+#include <exception>
 #include <pthread.h>
 #include <system_error>
 
@@ -166,7 +167,13 @@ bool TitleReads::RunNext(VideoTitles& titles, std::unique_lock<std::mutex>& lock
 
 void TitleReads::Run(VideoTitles& titles, const Batch& batch) {
     for (const Job& job : batch) {
-        *job.title = titles.Read(*job.fullName);
+        // A read that fails by an exception (memory ran out) leaves the video showing its name, as one
+        // without a title: on the worker, nothing may escape the thread.
+        try {
+            *job.title = titles.Read(*job.fullName);
+        } catch (const std::exception&) {
+            job.title->reset();
+        }
     }
 }
 
