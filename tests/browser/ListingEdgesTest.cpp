@@ -288,6 +288,18 @@ TEST(ItemTextOrder, SortedRowsFollowTheComparisonAndKeepEqualTextsInOrder) {
     }
 }
 
+// A listing adds its texts as they become known, videos last: the order goes by the texts' numbers,
+// not by when they were added.
+TEST(ItemTextOrder, TextsAddedOutOfTurnKeepTheirNumbersOrderWhenEqual) {
+    TextSorter sorter;
+    sorter.Add(3, "b");
+    sorter.Add(0, "運動会.MP4");
+    sorter.Add(4, "a");
+    sorter.Add(1, "b");
+    sorter.Add(2, "運動会.MP4");
+    EXPECT_EQ(sorter.Order(), (std::vector<size_t>{4, 1, 3, 0, 2}));
+}
+
 TEST(ItemTextOrder, SecondBytesOfDoubleByteCharactersAreNotLetters) {
     platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
     // 0x83 0x61 and 0x83 0x41 are two different katakana; folding 'a' (0x61) to 'A' would make them equal
