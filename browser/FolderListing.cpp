@@ -125,15 +125,8 @@ std::vector<size_t> TakeRows(const BrowseContext& context, IShellFolder& folder,
             sorter.Add(index, row.text);
         }
     }
-    titles.Finish();
-    for (Video& video : videos) {
-        ListRow& row = *video.row;
-        // A title always fits the name's room; one that would not is no title.
-        row.text = video.title && video.title->size() < kVideoTitleBufferBytes
-                       ? std::move(*video.title)
-                       : DisplayText(row.data.childIdList, row.data.parsingName, work, locationBytes);
-        sorter.Add(video.index, row.text);
-    }
+    // The thumbnails are matched while the last titles are still being read: the reads touch only the
+    // titles, never the rows' names.
     if (!thumbnails.empty()) {
         SiblingVideos siblings;
         for (const Video& video : videos) {
@@ -144,6 +137,15 @@ std::vector<size_t> TakeRows(const BrowseContext& context, IShellFolder& folder,
                 sorter.Add(index, rows[index].text);
             }
         }
+    }
+    titles.Finish();
+    for (Video& video : videos) {
+        ListRow& row = *video.row;
+        // A title always fits the name's room; one that would not is no title.
+        row.text = video.title && video.title->size() < kVideoTitleBufferBytes
+                       ? std::move(*video.title)
+                       : DisplayText(row.data.childIdList, row.data.parsingName, work, locationBytes);
+        sorter.Add(video.index, row.text);
     }
     return sorter.Order();
 }
