@@ -31,7 +31,8 @@ int HasThmExtension(std::string_view name);
 /// names, then the desktop. nullopt when it cannot be resolved, bound or enumerated. A thumbnail beside
 /// its video is left out, a titled video shows its title, a name the location strings cannot carry is
 /// left out. Icons are not looked up (kIconNotLookedUp; see RowIcon): the listing touches nothing of
-/// the window, so it may run on any thread.
+/// the window, so it may run on any thread. The titles of many videos are read on a second thread,
+/// begun and ended within the call.
 std::optional<FolderListing> ListLocation(const BrowseContext& context, std::string location,
                                           const std::string& currentPath);
 
