@@ -282,11 +282,6 @@ TextSorter::TextSorter() : m_impl(std::make_unique<Impl>()) {}
 
 TextSorter::~TextSorter() = default;
 
-void TextSorter::Reserve(size_t texts) {
-    m_impl->entries.reserve(texts);
-    m_impl->texts.reserve(texts);
-}
-
 void TextSorter::Add(size_t index, std::string_view text) {
     Impl& impl = *m_impl;
     const size_t start = impl.keys.size();
@@ -339,29 +334,4 @@ std::vector<size_t> TextSorter::Order() {
         order[i] = impl.entries[i].index;
     }
     return order;
-}
-
-void SortRowsByText(std::vector<ListRow>& rows) {
-    TextSorter sorter;
-    sorter.Reserve(rows.size());
-    for (size_t row = 0; row < rows.size(); ++row) {
-        sorter.Add(row, rows[row].text);
-    }
-    std::vector<size_t> from = sorter.Order();
-    // Into that order in place, cycle by cycle: no second array of rows.
-    for (size_t start = 0; start < from.size(); ++start) {
-        if (from[start] == start) {
-            continue;
-        }
-        ListRow held = std::move(rows[start]);
-        size_t at = start;
-        while (from[at] != start) {
-            rows[at] = std::move(rows[from[at]]);
-            const size_t next = from[at];
-            from[at] = at;
-            at = next;
-        }
-        rows[at] = std::move(held);
-        from[at] = at;
-    }
 }

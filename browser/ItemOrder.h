@@ -1,7 +1,5 @@
 #pragma once
 
-#include "browser/ListItemData.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,8 +22,6 @@ public:
     TextSorter(const TextSorter&) = delete;
     TextSorter& operator=(const TextSorter&) = delete;
 
-    void Reserve(size_t texts);
-
     /// Adds the text numbered `index` (below 2^32; any order, each number once). The text must stay
     /// as it is until Order.
     void Add(size_t index, std::string_view text);
@@ -37,10 +33,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
-
-/// Sorts rows by their text in that order, stably. Each text's key is made once, so that a folder of
-/// thousands of items sorts in a few milliseconds.
-void SortRowsByText(std::vector<ListRow>& rows);
 
 /// The primary key of a text: two bytes per weight, compared byte by byte. Texts whose keys are equal
 /// differ only in accents, case, width, kana type, hyphens or apostrophes. For tests.

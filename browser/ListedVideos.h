@@ -1,8 +1,6 @@
 #pragma once
 
-#include "browser/ListItemData.h"
 #include "platform/Files.h"
-#include "platform/shell/ShellFolder.h"
 
 #include <condition_variable>
 #include <deque>

@@ -256,7 +256,7 @@ TEST(ItemTextOrder, OtherTextByTheCollationIgnoringCase) {
     }
 }
 
-// The batch sort orders as the comparison does, and equal texts keep their order.
+// The sorter orders as the comparison does, and equal texts keep their order.
 TEST(ItemTextOrder, SortedRowsFollowTheComparisonAndKeepEqualTextsInOrder) {
     const std::vector<std::string> texts = {
         "ビデオ",     "b",  "運動会.MP4", "É", "a-b", "ab",    "ä",    "びでお", "A",
@@ -270,7 +270,15 @@ TEST(ItemTextOrder, SortedRowsFollowTheComparisonAndKeepEqualTextsInOrder) {
         row.image = static_cast<int>(i);
         rows.push_back(std::move(row));
     }
-    SortRowsByText(rows);
+    TextSorter sorter;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        sorter.Add(i, rows[i].text);
+    }
+    std::vector<ListRow> sorted;
+    for (const size_t i : sorter.Order()) {
+        sorted.push_back(std::move(rows[i]));
+    }
+    rows = std::move(sorted);
     ASSERT_EQ(rows.size(), texts.size());
     for (size_t i = 1; i < rows.size(); ++i) {
         EXPECT_FALSE(ItemTextLess(rows[i].text, rows[i - 1].text))
