@@ -10,77 +10,133 @@
 #include <cstring>
 #include <optional>
 #include <unicode/ucol.h>
-#include <unicode/ucoleitr.h>
 #include <unordered_map>
 
 namespace {
 
-// ASCII weights sit below every weight of the collation (its lowest lead byte is 0x03): control
-// characters, then punctuation and symbols in the order the system's own lists use them.
+// ASCII symbols weigh less than every byte of the collation's keys (none is below 0x02): control
+// characters, then punctuation and symbols in the order the system's own lists use them. Each is a
+// unit of two bytes, the first of them 0, so that where one text has a symbol and the other goes on
+// with letters, the symbol goes first.
 constexpr std::string_view kSymbolOrder = " !\"#$%&()*,./:;?@[\\]^_`{|}~+<=>\x7f";
 
 // A byte that no code page conversion can read still has a place: after everything else.
-constexpr uint16_t kUnreadableByte = 0xFF00;
+constexpr unsigned char kUnreadableByte = 0xFF;
 
 bool IsPassedOver(unsigned char c) {
     return c == '-' || c == '\'';
 }
 
-// The Japanese collation, made once for the process. Strength secondary: accents count, case,
-// width and kana type do not. Its weights for ASCII letters and digits are looked up once, so that
-// the common all-ASCII name never reaches the collation at all.
+bool IsAsciiLetterOrDigit(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The Japanese collation, made once for the process. Keys are its sort keys at the primary
+// strength; ties are broken at the secondary strength, where accents count and case, width and kana
+// type do not. The keys of ASCII letters and digits are looked up once, so that the common all-ASCII
+// name never reaches the collation at all. Sort keys rather than collation elements: an element
+// iterator makes the collation work out its expansions first, which costs more than listing a
+// folder of thousands of videos.
 class Collation {
 public:
+    // The primary key of one ASCII letter or digit, as the collation writes it.
+    struct LetterKey {
+        std::array<unsigned char, 4> bytes{}; // the lead byte first
+        unsigned char size = 0;
+        bool compressible = false; // later weights of the same lead byte leave it out
+    };
+
     static const Collation& Instance() {
         static const Collation collation;
         return collation;
     }
-    ~Collation() { ucol_close(m_collator); }
+    ~Collation() {
+        ucol_close(m_primary);
+        ucol_close(m_collator);
+    }
     Collation(const Collation&) = delete;
     Collation& operator=(const Collation&) = delete;
 
     const UCollator* Collator() const { return m_collator; }
-    uint16_t AsciiWeight(unsigned char c) const { return m_ascii[c]; }
+    uint16_t SymbolWeight(unsigned char c) const { return m_symbols[c]; }
+    const LetterKey& Letter(unsigned char c) const { return m_letters[c]; }
+    /// False when the letters' keys could not be worked out; ASCII letters then go to the collation.
+    bool KnowsLetters() const { return m_knowsLetters; }
+
+    // The collation's primary key of `text`, appended to `key`; false without the collation.
+    bool AppendKey(const std::u16string& text, std::string& key) const {
+        if (m_primary == nullptr) {
+            return false;
+        }
+        const size_t start = key.size();
+        key.resize(start + text.size() * 3 + 8);
+        int32_t length = ucol_getSortKey(
+            m_primary, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+            reinterpret_cast<uint8_t*>(key.data() + start), static_cast<int32_t>(key.size() - start));
+        if (length > static_cast<int32_t>(key.size() - start)) {
+            key.resize(start + static_cast<size_t>(length));
+            length = ucol_getSortKey(m_primary, reinterpret_cast<const UChar*>(text.data()),
+                                     static_cast<int32_t>(text.size()),
+                                     reinterpret_cast<uint8_t*>(key.data() + start), length);
+        }
+        // The key ends in a zero byte, which would stand between it and what follows.
+        key.resize(start + static_cast<size_t>(std::max(length - 1, 0)));
+        return length > 0;
+    }
 
 private:
     Collation() {
-        UErrorCode status = U_ZERO_ERROR;
-        m_collator = ucol_open("ja", &status);
-        if (U_FAILURE(status)) {
-            ucol_close(m_collator);
-            m_collator = nullptr;
-        } else {
-            ucol_setStrength(m_collator, UCOL_SECONDARY);
-        }
+        m_collator = Open(UCOL_SECONDARY);
+        m_primary = Open(UCOL_PRIMARY);
         for (unsigned c = 1; c < 0x20; ++c) {
-            m_ascii[c] = static_cast<uint16_t>(c);
+            m_symbols[c] = static_cast<uint16_t>(c);
         }
         for (size_t i = 0; i < kSymbolOrder.size(); ++i) {
-            m_ascii[static_cast<unsigned char>(kSymbolOrder[i])] = static_cast<uint16_t>(0x20 + i);
+            m_symbols[static_cast<unsigned char>(kSymbolOrder[i])] = static_cast<uint16_t>(0x20 + i);
         }
-        for (unsigned c = '0'; c <= 'z'; ++c) {
-            if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) {
-                m_ascii[c] = LetterWeight(static_cast<char16_t>(c));
+        m_knowsLetters = true;
+        for (unsigned c = 0; c < 0x80; ++c) {
+            if (IsAsciiLetterOrDigit(static_cast<unsigned char>(c))) {
+                m_knowsLetters = m_knowsLetters && FindLetterKey(static_cast<char16_t>(c), m_letters[c]);
             }
         }
-        for (unsigned c = 'A'; c <= 'Z'; ++c) {
-            m_ascii[c] = m_ascii[c - 'A' + 'a'];
-        }
     }
 
-    uint16_t LetterWeight(char16_t c) const {
+    static UCollator* Open(UCollationStrength strength) {
         UErrorCode status = U_ZERO_ERROR;
-        UCollationElements* elements = m_collator ? ucol_openElements(m_collator, &c, 1, &status) : nullptr;
-        const int32_t element = elements ? ucol_next(elements, &status) : UCOL_NULLORDER;
-        ucol_closeElements(elements);
-        if (U_FAILURE(status) || element == UCOL_NULLORDER) {
-            return static_cast<uint16_t>(0x1000 + c); // without the collation: digits, then letters
+        UCollator* collator = ucol_open("ja", &status);
+        if (U_FAILURE(status)) {
+            ucol_close(collator);
+            return nullptr;
         }
-        return static_cast<uint16_t>(ucol_primaryOrder(element));
+        ucol_setStrength(collator, strength);
+        return collator;
     }
 
-    UCollator* m_collator = nullptr;
-    std::array<uint16_t, 128> m_ascii{}; // 0: passed over
+    bool FindLetterKey(char16_t c, LetterKey& letter) const {
+        if (m_primary == nullptr) {
+            // Without the collation: digits, then letters, case ignored.
+            letter.bytes[0] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            letter.size = 1;
+            return true;
+        }
+        std::string once;
+        std::string twice;
+        if (!AppendKey(std::u16string(1, c), once) || !AppendKey(std::u16string(2, c), twice) ||
+            once.empty() || once.size() > letter.bytes.size()) {
+            return false;
+        }
+        std::memcpy(letter.bytes.data(), once.data(), once.size());
+        letter.size = static_cast<unsigned char>(once.size());
+        letter.compressible = twice.size() < 2 * once.size();
+        return true;
+    }
+
+    UCollator* m_collator = nullptr;       // secondary strength, for ties
+    UCollator* m_primary = nullptr;        // primary strength, for keys
+    std::array<uint16_t, 128> m_symbols{}; // 0: a letter or digit, or passed over
+    std::array<LetterKey, 128> m_letters{};
+    bool m_knowsLetters = false;
 };
 
 // Runs are looked up by view, without making a string of each.
@@ -89,48 +145,91 @@ struct RunHash {
     size_t operator()(std::string_view run) const { return std::hash<std::string_view>()(run); }
 };
 
-// Makes the keys of many texts with one walk over the collation elements.
+// Makes the keys of many texts. A text is cut at its ASCII symbols, which have weights of their own;
+// each run between them has the collation's key, so that what belongs together (a kana and its
+// sound mark, a letter and its accent) is weighed together.
 class KeyMaker {
 public:
-    KeyMaker() : m_collation(Collation::Instance()) {
-        UErrorCode status = U_ZERO_ERROR;
-        if (m_collation.Collator() != nullptr) {
-            const UChar nothing = 0;
-            m_elements = ucol_openElements(m_collation.Collator(), &nothing, 0, &status);
-        }
-    }
-    ~KeyMaker() { ucol_closeElements(m_elements); }
-    KeyMaker(const KeyMaker&) = delete;
-    KeyMaker& operator=(const KeyMaker&) = delete;
+    KeyMaker() : m_collation(Collation::Instance()) {}
 
     void Append(std::string_view text, std::string& key) {
         size_t pos = 0;
         while (pos < text.size()) {
             const auto c = static_cast<unsigned char>(text[pos]);
-            if (c < 0x80) {
-                if (const uint16_t weight = m_collation.AsciiWeight(c); weight != 0) {
-                    AppendUnit(key, weight);
-                }
+            if (const uint16_t weight = c < 0x80 ? m_collation.SymbolWeight(c) : 0; weight != 0) {
+                key.push_back(static_cast<char>(weight >> 8));
+                key.push_back(static_cast<char>(weight & 0xFF));
                 ++pos;
                 continue;
             }
-            // A run of other characters goes to the collation whole, so that what belongs together
-            // (a kana and its sound mark) is weighed together. A second byte of a double-byte
-            // character may look like ASCII; it belongs to the run.
+            // A second byte of a double-byte character may look like ASCII; it belongs to the run.
             const size_t start = pos;
-            while (pos < text.size() && static_cast<unsigned char>(text[pos]) >= 0x80) {
-                pos += platform::IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()
-                           ? 2
-                           : 1;
+            bool ascii = true;
+            bool passedOver = false;
+            while (pos < text.size()) {
+                const auto b = static_cast<unsigned char>(text[pos]);
+                if (b < 0x80) {
+                    if (m_collation.SymbolWeight(b) != 0) {
+                        break;
+                    }
+                    passedOver = passedOver || !IsAsciiLetterOrDigit(b);
+                    ++pos;
+                } else {
+                    ascii = false;
+                    pos += platform::IsLeadByte(b) && pos + 1 < text.size() ? 2 : 1;
+                }
             }
-            AppendRun(text.substr(start, pos - start), key);
+            const std::string_view run = text.substr(start, pos - start);
+            if (ascii && m_collation.KnowsLetters()) {
+                AppendAsciiRun(run, key);
+            } else {
+                AppendRun(passedOver ? WithoutPassedOver(run) : run, key);
+            }
         }
     }
 
 private:
-    static void AppendUnit(std::string& key, uint16_t unit) {
-        key.push_back(static_cast<char>(unit >> 8));
-        key.push_back(static_cast<char>(unit & 0xFF));
+    // The bytes the collation writes where a compressible lead byte changes to a lower or higher one.
+    static constexpr unsigned char kLowCompressionEnd = 0x03;
+    static constexpr unsigned char kHighCompressionEnd = 0xFF;
+
+    // Writes the key the collation would write for letters and digits: the lead byte of a weight is
+    // left out after a weight of the same compressible lead byte; where the lead byte changes after
+    // one, a byte below or above every lead byte says which way.
+    void AppendAsciiRun(std::string_view run, std::string& key) const {
+        unsigned char previousLead = 0; // 0: none, or one that is not compressible
+        for (const char byte : run) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (!IsAsciiLetterOrDigit(c)) {
+                continue; // passed over
+            }
+            const Collation::LetterKey& letter = m_collation.Letter(c);
+            const unsigned char lead = letter.bytes[0];
+            if (lead != previousLead) {
+                if (previousLead != 0) {
+                    key.push_back(
+                        static_cast<char>(lead < previousLead ? kLowCompressionEnd : kHighCompressionEnd));
+                }
+                key.push_back(static_cast<char>(lead));
+                previousLead = letter.compressible ? lead : 0;
+            }
+            key.append(reinterpret_cast<const char*>(letter.bytes.data()) + 1, letter.size - 1U);
+        }
+    }
+
+    // The run without its hyphens and apostrophes, so that the letters around them are weighed
+    // together, as if they were not there.
+    std::string_view WithoutPassedOver(std::string_view run) {
+        m_kept.clear();
+        for (size_t pos = 0; pos < run.size(); ++pos) {
+            const auto c = static_cast<unsigned char>(run[pos]);
+            if (platform::IsLeadByte(c) && pos + 1 < run.size()) {
+                m_kept.append(run.substr(pos++, 2));
+            } else if (c >= 0x80 || IsAsciiLetterOrDigit(c)) {
+                m_kept.push_back(static_cast<char>(c));
+            }
+        }
+        return m_kept;
     }
 
     // The run in UTF-16 in a buffer kept from run to run; false when its bytes are not valid.
@@ -152,7 +251,7 @@ private:
         return true;
     }
 
-    // A run's weights depend on the run alone, and a folder's names share their words ("運動会" in every
+    // A run's key depends on the run alone, and a folder's names share their words ("運動会" in every
     // video of the day): each run goes to the collation once per sort.
     void AppendRun(std::string_view run, std::string& key) {
         const auto known = m_runKeys.find(run);
@@ -161,35 +260,19 @@ private:
             return;
         }
         const size_t start = key.size();
-        WeighRun(run, key);
+        if (!Widen(run) || !m_collation.AppendKey(m_wide, key)) {
+            key.resize(start);
+            for (const char byte : run) {
+                key.push_back(static_cast<char>(kUnreadableByte));
+                key.push_back(byte);
+            }
+        }
         m_runKeys.emplace(std::string(run), key.substr(start));
     }
 
-    void WeighRun(std::string_view run, std::string& key) {
-        const bool wide = m_elements != nullptr && Widen(run);
-        UErrorCode status = U_ZERO_ERROR;
-        if (wide) {
-            ucol_setText(m_elements, reinterpret_cast<const UChar*>(m_wide.data()),
-                         static_cast<int32_t>(m_wide.size()), &status);
-        }
-        if (!wide || U_FAILURE(status)) {
-            for (const char byte : run) {
-                AppendUnit(key, static_cast<uint16_t>(kUnreadableByte | static_cast<unsigned char>(byte)));
-            }
-            return;
-        }
-        for (int32_t element = ucol_next(m_elements, &status); element != UCOL_NULLORDER && U_SUCCESS(status);
-             element = ucol_next(m_elements, &status)) {
-            // Marks without a weight of their own (accents, sound marks) count only where the keys tie.
-            if (const auto primary = static_cast<uint16_t>(ucol_primaryOrder(element)); primary != 0) {
-                AppendUnit(key, primary);
-            }
-        }
-    }
-
     const Collation& m_collation;
-    UCollationElements* m_elements = nullptr;
     std::u16string m_wide;
+    std::string m_kept;
     std::unordered_map<std::string, std::string, RunHash, std::equal_to<>> m_runKeys;
 };
 
@@ -291,7 +374,8 @@ void TextSorter::Add(size_t index, std::string_view text) {
                       static_cast<uint32_t>(impl.keys.size() - start),
                       static_cast<uint32_t>(impl.texts.size()),
                       static_cast<uint32_t>(index)};
-    // Big-endian, padded with zeros: no weight is zero, so a key that ends sorts first here too.
+    // Big-endian, padded with zeros: a key goes on with a symbol (0, then its weight) or with bytes
+    // above 2, never with two zeros, so a key that ends sorts first here too.
     std::array<unsigned char, Impl::kHeadBytes> bytes{};
     std::memcpy(bytes.data(), impl.keys.data() + start, std::min<size_t>(entry.length, Impl::kHeadBytes));
     for (size_t word = 0; word < Impl::kHeadWords; ++word) {

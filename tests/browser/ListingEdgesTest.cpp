@@ -256,6 +256,34 @@ TEST(ItemTextOrder, OtherTextByTheCollationIgnoringCase) {
     }
 }
 
+// ASCII letters and digits get their keys without the collation; they must be the keys it gives the
+// same letters in full width, which it weighs alike, or the two would sort apart beside other text.
+TEST(ItemTextOrder, AsciiLettersAndDigitsKeyAsTheCollationKeysTheirFullWidthForms) {
+    const auto fullWidth = [](std::string_view ascii) {
+        std::string wide;
+        for (const char c : ascii) {
+            if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+                const unsigned code = 0xFF01 + static_cast<unsigned>(c - '!');
+                wide += static_cast<char>(0xE0 | (code >> 12));
+                wide += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                wide += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                wide += c;
+            }
+        }
+        return wide;
+    };
+    platform::ScopedCodePage utf8(platform::kCodePageUtf8);
+    for (const char* text : {"a", "Z", "abc", "aaa", "zz9a", "a1b2", "00", "9z", "M4V00001", "MP_ROOT",
+                             "Thm.thm", "it's", "co-op", "[1] x"}) {
+        EXPECT_EQ(ItemTextKey(text), ItemTextKey(fullWidth(text))) << text;
+        // Beside a character only the collation weighs, the two still sort as one.
+        EXPECT_EQ(ItemTextKey(std::string(text) + "\xe3\x81\x82"),
+                  ItemTextKey(fullWidth(text) + "\xe3\x81\x82"))
+            << text;
+    }
+}
+
 // The sorter orders as the comparison does, and equal texts keep their order.
 TEST(ItemTextOrder, SortedRowsFollowTheComparisonAndKeepEqualTextsInOrder) {
     const std::vector<std::string> texts = {
