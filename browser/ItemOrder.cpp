@@ -375,7 +375,7 @@ void TextSorter::Add(size_t index, std::string_view text) {
                       static_cast<uint32_t>(impl.texts.size()),
                       static_cast<uint32_t>(index)};
     // Big-endian, padded with zeros: a key goes on with a symbol (0, then its weight) or with bytes
-    // above 2, never with two zeros, so a key that ends sorts first here too.
+    // above 1, never with two zeros, so a key that ends sorts first here too.
     std::array<unsigned char, Impl::kHeadBytes> bytes{};
     std::memcpy(bytes.data(), impl.keys.data() + start, std::min<size_t>(entry.length, Impl::kHeadBytes));
     for (size_t word = 0; word < Impl::kHeadWords; ++word) {
