@@ -69,15 +69,17 @@ public:
             return false;
         }
         const size_t start = key.size();
+        // Tells the key's length, and writes it when it fits in the room after `start`.
+        const auto write = [&] {
+            return ucol_getSortKey(
+                m_primary, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                reinterpret_cast<uint8_t*>(key.data() + start), static_cast<int32_t>(key.size() - start));
+        };
         key.resize(start + text.size() * 3 + 8);
-        int32_t length = ucol_getSortKey(
-            m_primary, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-            reinterpret_cast<uint8_t*>(key.data() + start), static_cast<int32_t>(key.size() - start));
+        int32_t length = write();
         if (length > static_cast<int32_t>(key.size() - start)) {
             key.resize(start + static_cast<size_t>(length));
-            length = ucol_getSortKey(m_primary, reinterpret_cast<const UChar*>(text.data()),
-                                     static_cast<int32_t>(text.size()),
-                                     reinterpret_cast<uint8_t*>(key.data() + start), length);
+            length = write();
         }
         // The key ends in a zero byte, which would stand between it and what follows.
         key.resize(start + static_cast<size_t>(std::max(length - 1, 0)));
@@ -261,7 +263,6 @@ private:
         }
         const size_t start = key.size();
         if (!Widen(run) || !m_collation.AppendKey(m_wide, key)) {
-            key.resize(start);
             for (const char byte : run) {
                 key.push_back(static_cast<char>(kUnreadableByte));
                 key.push_back(byte);
