@@ -90,6 +90,14 @@ private:
     Collation() {
         m_collator = Open(UCOL_SECONDARY);
         m_primary = Open(UCOL_PRIMARY);
+        if (m_primary != nullptr) {
+            // The scripts stay in the order of their weights, Latin, Greek, Cyrillic and the others
+            // before kana and kanji, as the lists have always had them; the Japanese collation would
+            // move every script but those three behind kanji.
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t none = UCOL_REORDER_CODE_NONE;
+            ucol_setReorderCodes(m_primary, &none, 1, &status);
+        }
         for (unsigned c = 1; c < 0x20; ++c) {
             m_symbols[c] = static_cast<uint16_t>(c);
         }

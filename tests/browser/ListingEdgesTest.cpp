@@ -237,6 +237,10 @@ TEST(ItemTextOrder, OtherTextByTheCollationIgnoringCase) {
         {"9", "あ", true},
         {"z", "あ", true},
         {"ん", "亜", true},
+        // Other scripts sit between Latin and kana.
+        {"z", "ω", true},
+        {"Я", "あ", true},
+        {"ω", "亜", true},
         // ASCII symbols keep their place before digits, and hyphens are still passed over.
         {"_あ", "1", true},
         {"ア-イ", "アイ", false},
