@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 
 CMainDlg* g_pMainDlg = nullptr;
@@ -104,6 +105,9 @@ bool CMainDlg::OnInitDialog() {
     m_startPath = ahead ? ahead->startPath : FindStartFolder();
     // When the start location cannot be opened the window shows an empty list; the user goes on from there.
     m_fileList->NavigateTo(m_startPath, ahead ? std::move(ahead->listing) : std::nullopt);
+    // The first icon looked up reads the icon theme, several milliseconds on a desktop. Posted, that is
+    // done while the window manager maps the window instead of before the list is first painted.
+    QTimer::singleShot(0, m_fileList, &CFileListCtrl::LookUpIconsOnShow);
     return true;
 }
 

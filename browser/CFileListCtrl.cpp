@@ -8,6 +8,7 @@
 #include "transfer/HeldRenames.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
 CFileListCtrl::CFileListCtrl(QWidget* parent) : QListView(parent) {
@@ -51,6 +52,14 @@ CFileListCtrl::~CFileListCtrl() {
     m_malloc->Free(m_currentIdList);
     m_currentIdList = nullptr;
     m_desktopFolder.reset();
+}
+
+void CFileListCtrl::LookUpIconsOnShow() {
+    // Rows go left to right and wrap, a cell of the grid each; a line cut off at the bottom shows.
+    const QSize cell = gridSize();
+    const int columns = std::max(1, viewport()->width() / cell.width());
+    const int lines = (viewport()->height() + cell.height() - 1) / cell.height();
+    m_model->LookUpIcons(columns * std::max(1, lines));
 }
 
 int CFileListCtrl::NavigateTo(std::string location) {

@@ -95,6 +95,8 @@ public:
 
     /// The rows shown, in list order.
     FileListModel* Model() const { return m_model; }
+    /// Looks up the icons of the rows that fit the list at its present size, before they are drawn.
+    void LookUpIconsOnShow();
     /// The record of the item at a row; nullptr outside the list.
     const ListItemData* ItemData(int row) const;
 

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/qt/SystemImageList.h"
 
+#include <algorithm>
 #include <utility>
 
 FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -26,16 +27,27 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         if (m_images == nullptr) {
             return {};
         }
-        int& image = m_rows[static_cast<size_t>(index.row())].image;
-        if (image == kIconNotLookedUp) {
-            image = m_iconLookUp ? m_iconLookUp(*row) : 0;
-        }
-        return QVariant(m_images->Icon(image));
+        return QVariant(m_images->Icon(Icon(static_cast<size_t>(index.row()))));
     }
     case kDropHilitedRole:
         return IsDropHilited(index.row());
     default:
         return {};
+    }
+}
+
+int& FileListModel::Icon(size_t row) const {
+    int& image = m_rows[row].image;
+    if (image == kIconNotLookedUp) {
+        image = m_iconLookUp ? m_iconLookUp(m_rows[row]) : 0;
+    }
+    return image;
+}
+
+void FileListModel::LookUpIcons(int count) {
+    const size_t rows = std::min(m_rows.size(), static_cast<size_t>(std::max(count, 0)));
+    for (size_t row = 0; row < rows; ++row) {
+        Icon(row);
     }
 }
 

@@ -36,11 +36,15 @@ public:
     void SetImageList(const platform::SystemImageList* images);
     /// How a row's icon is looked up, the first time the row is drawn.
     void SetIconLookUp(std::function<int(const ListRow&)> lookUp) { m_iconLookUp = std::move(lookUp); }
+    /// Looks up the icons of the first `count` rows now, before they are drawn.
+    void LookUpIcons(int count);
     /// Draws a row as the target of a drop, or as it was; a new listing clears every row's mark.
     void SetDropHilited(int row, bool hilited);
     bool IsDropHilited(int row) const;
 
 private:
+    int& Icon(size_t row) const;
+
     // Icons are looked up as rows are drawn, which data() does.
     mutable std::vector<ListRow> m_rows;
     std::vector<bool> m_dropHilited;

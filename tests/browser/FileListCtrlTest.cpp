@@ -99,6 +99,48 @@ TEST_F(FileListCtrlTest, IconsAreLookedUpWhenRowsAreDrawn) {
     EXPECT_NE(icons[2], icons[0]);
 }
 
+// Icons looked up ahead: exactly the first rows asked for, however many the list has.
+TEST_F(FileListCtrlTest, IconsOfTheFirstRowsCanBeLookedUpAhead) {
+    for (const std::string name : {"a.txt", "b.mp4", "c", "d.txt", "e.png"}) {
+        m_temp.WriteFile("stick/" + name, "");
+    }
+    CFileListCtrl list;
+    for (const int count : {-1, 0, 2, 5, 9}) {
+        ASSERT_EQ(list.NavigateTo("P:\\"), 0);
+        list.Model()->LookUpIcons(count);
+        for (int row = 0; row < 5; ++row) {
+            EXPECT_EQ(list.Model()->Row(row)->image != kIconNotLookedUp, row < count) << count << " " << row;
+        }
+    }
+}
+
+// The rows looked up as the window opens are the rows it then shows, and not the whole folder.
+TEST_F(FileListCtrlTest, IconsLookedUpOnShowAreThoseOfTheRowsInView) {
+    for (int i = 0; i < 300; ++i) {
+        m_temp.WriteFile("stick/" + std::to_string(1000 + i) + ".txt", "");
+    }
+    CFileListCtrl list;
+    list.resize(330, 250);
+    list.show();
+    ASSERT_EQ(list.NavigateTo("P:\\"), 0);
+    list.LookUpIconsOnShow();
+    std::vector<bool> lookedUp;
+    for (int row = 0; row < list.Model()->rowCount(); ++row) {
+        lookedUp.push_back(list.Model()->Row(row)->image != kIconNotLookedUp);
+    }
+    list.doItemsLayout();
+    int inView = 0;
+    for (int row = 0; row < list.Model()->rowCount(); ++row) {
+        const bool shown = list.visualRect(list.Model()->index(row)).intersects(list.viewport()->rect());
+        inView += shown ? 1 : 0;
+        EXPECT_TRUE(!shown || lookedUp[static_cast<size_t>(row)]) << row;
+    }
+    EXPECT_GT(inView, 4);
+    // A line of cells beyond the view at most.
+    const int columns = list.viewport()->width() / list.gridSize().width();
+    EXPECT_LE(std::count(lookedUp.begin(), lookedUp.end(), true), inView + columns);
+}
+
 TEST_F(FileListCtrlTest, AFailedNavigationChangesNothing) {
     m_temp.WriteFile("stick/keep.txt", "");
     CFileListCtrl list;
