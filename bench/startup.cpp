@@ -4,7 +4,11 @@
 // alternately; the best of each counts. A second floor, the same dialog with one line of Japanese
 // text, shows what the fonts cost any window that shows text.
 //
-//   bench_startup [RUNS]
+//   bench_startup [RUNS [PLATFORM]]
+//
+// PLATFORM is the Qt platform the programs start on, offscreen unless named. With xcb they open on the
+// display in DISPLAY, and the window manager and the icon theme take their part; a session without a
+// bus is best run under dbus-run-session, or Qt tries to start one each time.
 //
 // Last line: startup_ms=X qt_floor_ms=Y ratio=Z
 #include "tests/fakes/Mp4Builder.h"
@@ -110,12 +114,13 @@ std::string HelperBeside(const char* name) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const char* platform = argc > 2 ? argv[2] : "offscreen";
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("kolva-bench-startup-" + std::to_string(getpid()));
     MakeStick(root / "stick");
     setenv("KOLVA_DRIVES", ("P=removable:" + (root / "stick").string()).c_str(), 1);
     setenv("KOLVA_DRIVES_ONLY", "1", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", platform, 1);
     std::filesystem::create_directories(root / "runtime");
     std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
@@ -153,7 +158,7 @@ int main(int argc, char** argv) {
 
     std::printf("rows listed at the first paint: %d (%d videos, their thumbnails hidden)\n", warm->rows,
                 kTitledVideos);
-    std::printf("best of %d runs each, alternating\n", runs);
+    std::printf("best of %d runs each, alternating, on the %s platform\n", runs, platform);
     std::printf("processor time: startup_cpu_ms=%.1f qt_floor_cpu_ms=%.1f ratio=%.2f\n", bestCpu,
                 bestFloorCpu, bestCpu / bestFloorCpu);
     std::printf("with one line of text: qt_text_floor_ms=%.1f, startup %.2f times that\n", bestTextFloor,
