@@ -1,8 +1,8 @@
 // Times KOLVA's start: from the moment the process is started to the first paint of its window
 // listing a memory stick folder of 2,000 titled videos with their thumbnails (offscreen platform),
 // against the floor of a minimal Qt program that shows and paints an empty dialog. The programs run
-// alternately; the best of each counts. A second floor, the same dialog with one line of Japanese
-// text, shows what the fonts cost any window that shows text.
+// alternately; the best of each counts, and the medians are shown beside. A second floor, the same
+// dialog with one line of Japanese text, shows what the fonts cost any window that shows text.
 //
 //   bench_startup [RUNS [PLATFORM]]
 //
@@ -106,6 +106,12 @@ std::optional<Start> TimeStart(const std::string& program) {
     return start;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 std::string HelperBeside(const char* name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
@@ -136,18 +142,18 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(root);
         return 1;
     }
-    double best = 1e30;
-    double bestFloor = 1e30;
+    std::vector<double> windowMs;
+    std::vector<double> floorMs;
     double bestCpu = 1e30;
     double bestFloorCpu = 1e30;
     double bestTextFloor = 1e30;
     for (int run = 0; run < runs; ++run) {
         if (const auto start = TimeStart(window)) {
-            best = std::min(best, start->ms);
+            windowMs.push_back(start->ms);
             bestCpu = std::min(bestCpu, start->cpuMs);
         }
         if (const auto start = TimeStart(floor)) {
-            bestFloor = std::min(bestFloor, start->ms);
+            floorMs.push_back(start->ms);
             bestFloorCpu = std::min(bestFloorCpu, start->cpuMs);
         }
         if (const auto start = TimeStart(textFloor)) {
@@ -156,6 +162,12 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove_all(root);
 
+    if (windowMs.empty() || floorMs.empty()) {
+        std::fprintf(stderr, "bench_startup: no start was timed\n");
+        return 1;
+    }
+    const double best = *std::min_element(windowMs.begin(), windowMs.end());
+    const double bestFloor = *std::min_element(floorMs.begin(), floorMs.end());
     std::printf("rows listed at the first paint: %d (%d videos, their thumbnails hidden)\n", warm->rows,
                 kTitledVideos);
     std::printf("best of %d runs each, alternating, on the %s platform\n", runs, platform);
@@ -163,6 +175,9 @@ int main(int argc, char** argv) {
                 bestFloorCpu, bestCpu / bestFloorCpu);
     std::printf("with one line of text: qt_text_floor_ms=%.1f, startup %.2f times that\n", bestTextFloor,
                 best / bestTextFloor);
+    // On a display the window manager's share varies from start to start; the medians show it.
+    std::printf("medians: startup_ms=%.1f qt_floor_ms=%.1f ratio=%.2f\n", Median(windowMs), Median(floorMs),
+                Median(windowMs) / Median(floorMs));
     std::printf("startup_ms=%.1f qt_floor_ms=%.1f ratio=%.2f\n", best, bestFloor, best / bestFloor);
     return 0;
 }
