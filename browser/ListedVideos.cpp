@@ -180,14 +180,14 @@ void TitleReads::Run(VideoTitles& titles, const Batch& batch) {
 void TitleReads::Finish() {
     Run(m_ownTitles, m_filling);
     m_filling.clear();
-    if (!m_thread.joinable()) {
-        return; // nothing was handed over
-    }
+    // Batches handed over when no thread could be begun wait in the queue like any others.
     std::unique_lock lock(m_mutex);
     m_done = true;
     while (RunNext(m_ownTitles, lock)) {
     }
     lock.unlock();
-    m_ready.notify_one();
-    m_thread.join();
+    if (m_thread.joinable()) {
+        m_ready.notify_one();
+        m_thread.join();
+    }
 }
