@@ -36,7 +36,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-int& FileListModel::Icon(size_t row) const {
+int FileListModel::Icon(size_t row) const {
     int& image = m_rows[row].image;
     if (image == kIconNotLookedUp) {
         image = m_iconLookUp ? m_iconLookUp(m_rows[row]) : 0;

@@ -43,7 +43,7 @@ public:
     bool IsDropHilited(int row) const;
 
 private:
-    int& Icon(size_t row) const;
+    int Icon(size_t row) const;
 
     // Icons are looked up as rows are drawn, which data() does.
     mutable std::vector<ListRow> m_rows;
