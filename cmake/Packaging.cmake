@@ -14,10 +14,10 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The libraries come from what the programs link (dpkg-shlibdeps); the font is the Japanese face the
-# window asks for, which no library pulls in.
+# The libraries come from what the programs link (dpkg-shlibdeps); GIO's, loaded when first needed,
+# and the font, the Japanese face the window asks for, are named here as nothing links them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0, fonts-ipafont-gothic")
 # Qt's own texts (the edit menus) in Japanese; the window works without them, in English there.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 

@@ -1,8 +1,9 @@
 #include "platform/linux/FileIo.h"
 
+#include "platform/linux/Gio.h"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,8 @@ namespace platform::host {
 
 namespace {
 
-int ErrnoOfGioError(const GError* error) {
-    if (error == nullptr || error->domain != G_IO_ERROR) {
+int ErrnoOfGioError(const GioFunctions& gio, const GError* error) {
+    if (error == nullptr || error->domain != gio.g_io_error_quark()) {
         return EIO;
     }
     switch (error->code) {
@@ -56,16 +57,23 @@ public:
         return unlinkat(folderFd, name, flags);
     }
     TrashResult Trash(const std::string& path, int* error) override {
-        GFile* file = g_file_new_for_path(path.c_str());
+        const GioFunctions* gio = Gio();
+        if (gio == nullptr) {
+            // Nothing was moved; the file stays where it is.
+            *error = ELIBACC;
+            return TrashResult::Failed;
+        }
+        GFile* file = gio->g_file_new_for_path(path.c_str());
         GError* failure = nullptr;
-        const bool done = g_file_trash(file, nullptr, &failure);
-        g_object_unref(file);
+        const bool done = gio->g_file_trash(file, nullptr, &failure);
+        gio->g_object_unref(file);
         if (done) {
             return TrashResult::Done;
         }
-        const bool unsupported = g_error_matches(failure, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED);
-        *error = ErrnoOfGioError(failure);
-        g_error_free(failure);
+        const bool unsupported =
+            gio->g_error_matches(failure, gio->g_io_error_quark(), G_IO_ERROR_NOT_SUPPORTED);
+        *error = ErrnoOfGioError(*gio, failure);
+        gio->g_error_free(failure);
         return unsupported ? TrashResult::NotSupported : TrashResult::Failed;
     }
 };

@@ -20,6 +20,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for program in kolva kolva-cli; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program missing or not executable"
+    # GIO and the libraries it needs are loaded when the trash or a launch first wants them.
+    if readelf -d "$prefix/bin/$program" | grep -E 'NEEDED.*lib(gio|gobject)-2\.0' >&2; then
+        fail "$program is linked with GIO, which every start would then load"
+    fi
 done
 
 desktop=$prefix/share/applications/$id.desktop

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package of the build in a temporary folder and checks its name, its dependencies
-# (the libraries it links, found by dpkg-shlibdeps, and the Japanese font) and its contents.
+# (the libraries it links, found by dpkg-shlibdeps, GIO's, loaded when needed, and the Japanese font)
+# and its contents.
 #     check-package.sh BUILD_DIR VERSION APP_ID
 set -euo pipefail
 build=$1 version=$2 id=$3
@@ -24,7 +25,7 @@ fail() {
 }
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for needed in fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+for needed in fonts-ipafont-gothic libglib2.0-0 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
     grep -Fqx "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = kolva ] || fail "the package is not named kolva"
