@@ -9,8 +9,6 @@
 /// each, while the window is still being made.
 class BrowserStyle : public QProxyStyle {
 public:
-    BrowserStyle() = default;
-
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 };

@@ -34,6 +34,6 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-/// The primary key of a text, compared byte by byte. Texts whose keys are equal
-/// differ only in accents, case, width, kana type, hyphens or apostrophes. For tests.
+/// The primary key of a text, compared byte by byte. Texts whose keys are equal differ only in accents,
+/// case, width, kana type, hyphens or apostrophes. For tests.
 std::string ItemTextKey(std::string_view text);

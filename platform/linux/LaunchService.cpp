@@ -123,11 +123,16 @@ LaunchResult Launch(const GioFunctions& gio, GAppInfo* app, const std::string& h
     return started ? LaunchResult{} : CannotStart(gio, app, nullptr);
 }
 
-// Without GIO no program can be found or started; the loader's reason goes with the answer.
-LaunchResult WithoutGio() {
+// Why GIO could not be loaded, as the loader said.
+std::string GioFailure() {
     std::string why;
     Gio(&why);
-    return {LaunchStatus::CannotStart, "プログラムを起動できません。\n" + why};
+    return why;
+}
+
+// Without GIO no program can be found or started; the loader's reason goes with the answer.
+LaunchResult WithoutGio() {
+    return {LaunchStatus::CannotStart, "プログラムを起動できません。\n" + GioFailure()};
 }
 
 class GioLaunchService final : public ILaunchService {
@@ -214,9 +219,7 @@ public:
                        std::string* error) override {
         const GioFunctions* gio = Gio();
         if (gio == nullptr) {
-            std::string why;
-            Gio(&why);
-            *error = "既定のプログラムを設定できません。\n" + why;
+            *error = "既定のプログラムを設定できません。\n" + GioFailure();
             return false;
         }
         GOwned<GDesktopAppInfo> app(gio->g_desktop_app_info_new(appId.c_str()));

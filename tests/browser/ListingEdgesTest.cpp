@@ -1,5 +1,6 @@
 #include "browser/FolderListing.h"
 #include "browser/ItemOrder.h"
+#include "platform/Utf8.h"
 #include "platform/shell/Folders.h"
 #include "tests/browser/BrowserWorld.h"
 
@@ -267,10 +268,7 @@ TEST(ItemTextOrder, AsciiLettersAndDigitsKeyAsTheCollationKeysTheirFullWidthForm
         std::string wide;
         for (const char c : ascii) {
             if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-                const unsigned code = 0xFF01 + static_cast<unsigned>(c - '!');
-                wide += static_cast<char>(0xE0 | (code >> 12));
-                wide += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                wide += static_cast<char>(0x80 | (code & 0x3F));
+                platform::utf8::Append(wide, U'\xFF01' + static_cast<char32_t>(c - '!'));
             } else {
                 wide += c;
             }
