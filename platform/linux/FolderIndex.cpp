@@ -83,6 +83,11 @@ FolderIndex& FolderIndex::Shared() {
     return index;
 }
 
+void FolderIndex::UseMountTable(std::unique_ptr<IMountTableSource> mounts) {
+    std::lock_guard lock(m_mutex);
+    m_mounts = std::move(mounts);
+}
+
 FolderIndex::Stamp FolderIndex::StampOf(const struct stat& info) {
     return {static_cast<uint64_t>(info.st_dev),        static_cast<uint64_t>(info.st_ino),
             static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec),

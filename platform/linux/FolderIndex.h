@@ -52,6 +52,11 @@ public:
     /// How many times a folder has been read (tests and benchmarks).
     uint64_t FolderReads() const { return m_folderReads; }
 
+    /// Learns of mounts and unmounts, after which everything is asked again, from `mounts`;
+    /// /proc/self/mountinfo when null. Tests give one that stays still, so that another test's mount
+    /// does not count as their reads.
+    void UseMountTable(std::unique_ptr<IMountTableSource> mounts);
+
     /// The index the path mapping uses.
     static FolderIndex& Shared();
 
@@ -91,7 +96,7 @@ private:
     std::unordered_map<int, Key> m_watched; ///< by watch number
     FolderWatch m_watch;
     std::unordered_map<uint64_t, Kind> m_kinds; ///< by device
-    std::unique_ptr<ProcMountTableSource> m_mounts;
+    std::unique_ptr<IMountTableSource> m_mounts;
     uint64_t m_folderReads = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/linux/FolderIndex.h"
 
+#include "tests/fakes/StillMountTable.h"
 #include "tests/fakes/TempDir.h"
 
 #include <cstdio>
@@ -26,6 +27,7 @@ protected:
     fakes::TempDir temp;
     std::string folder = temp.MakeDir("videos").string();
     FolderIndex index{GetParam()};
+    fakes::ScopedStillMounts stillMounts{index};
 };
 
 TEST_P(FolderIndexTest, TheNameAsWrittenFirstThenTheFirstInByteOrder) {

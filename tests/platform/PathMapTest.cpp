@@ -4,6 +4,7 @@
 #include "platform/linux/FolderIndex.h"
 #include "platform/linux/ResolvedPath.h"
 #include "tests/fakes/FakeVolumes.h"
+#include "tests/fakes/StillMountTable.h"
 #include "tests/fakes/TempDir.h"
 
 #include <chrono>
@@ -70,6 +71,7 @@ TEST_F(PathMapTest, FoldsNonAsciiLetters) {
 
 TEST_F(PathMapTest, FolderIndexFollowsChangesAndReadsAFolderOnce) {
     auto& index = platform::host::FolderIndex::Shared();
+    fakes::ScopedStillMounts stillMounts(index);
     // A folder changed within a clock tick is read on every look-up; let the fixture's changes age.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(ToHostPath("X:\\Folder\\NEW.txt"), root + "/Folder/NEW.txt");

@@ -2,6 +2,7 @@
 // the copy wrote are renamed.
 #include "platform/linux/FolderIndex.h"
 #include "tests/fakes/Mp4Builder.h"
+#include "tests/fakes/StillMountTable.h"
 #include "tests/transfer/TransferWorld.h"
 #include "transfer/VideoRenamePasses.h"
 
@@ -170,6 +171,7 @@ TEST_F(IntoPspTest, NamingManyVideosReadsNoFolderAgain) {
         !platform::host::FileSystemReportsEveryChange(static_cast<long>(info.f_type))) {
         GTEST_SKIP() << "the temporary folder is on a file system whose changes are not all reported";
     }
+    fakes::ScopedStillMounts stillMounts(platform::host::FolderIndex::Shared());
     std::vector<std::string> sources;
     for (int i = 0; i < 201; ++i) {
         m_temp.WriteFile("stick/MP_ROOT/100MNV01/old" + std::to_string(i) + ".txt", "");
