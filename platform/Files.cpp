@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/PathMap.h"
 #include "platform/linux/FileByteSource.h"
+#include "platform/linux/FolderIndex.h"
 #include "platform/linux/ResolvedPath.h"
 
 #include <cerrno>
@@ -71,6 +72,37 @@ std::optional<FindData> FindFirstFileA(std::string_view location) {
         data.name = std::move(*name);
     }
     return data;
+}
+
+namespace {
+
+bool StatLocation(std::string_view location, struct stat* info) {
+    const std::optional<std::string> path = ToHostPath(location);
+    return path && stat(path->c_str(), info) == 0;
+}
+
+} // namespace
+
+bool NameTwoFiles(std::string_view first, std::string_view second) {
+    struct stat a {};
+    struct stat b {};
+    return StatLocation(first, &a) && StatLocation(second, &b) &&
+           (a.st_dev != b.st_dev || a.st_ino != b.st_ino);
+}
+
+std::vector<std::string> FindNamesIgnoringCase(std::string_view location) {
+    const auto resolved = host::ResolveLocation(location);
+    if (!resolved || resolved->givenName.empty() || resolved->folder.empty()) {
+        return {};
+    }
+    std::vector<std::string> names;
+    for (const std::string& stored :
+         host::FolderIndex::Shared().Matching(resolved->folder, resolved->givenName)) {
+        if (std::optional<std::string> name = HostNameToAnsi(stored)) {
+            names.push_back(std::move(*name));
+        }
+    }
+    return names;
 }
 
 namespace {

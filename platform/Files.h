@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The file operations the PSP code needs, on location strings.
 namespace platform {
@@ -22,6 +23,15 @@ struct FindData {
 /// What FindFirstFileA/FindClose tell of a path (no wildcards): the entry, or nullopt when nothing is
 /// found there.
 std::optional<FindData> FindFirstFileA(std::string_view location);
+
+/// Whether two locations name two different files that both exist. Where letter case tells names
+/// apart, "x.MP4" and "x.mp4" can be two videos; elsewhere they are one file under two spellings.
+bool NameTwoFiles(std::string_view first, std::string_view second);
+
+/// The stored names (ANSI code page) of every entry of a location's folder whose name equals the
+/// location's last name ignoring case; empty when there is none or the folder cannot be
+/// read. Names the code page cannot hold are left out.
+std::vector<std::string> FindNamesIgnoringCase(std::string_view location);
 
 /// When an opened file is looked at.
 enum class FileCheck {

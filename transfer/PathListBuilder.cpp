@@ -1,6 +1,7 @@
 #include "transfer/PathListBuilder.h"
 
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/PathMap.h"
 #include "psp/PathHelpers.h"
 
@@ -25,6 +26,33 @@ std::string Fold(std::string_view path) {
     return folded;
 }
 
+std::string_view StemOf(std::string_view name) {
+    return name.substr(0, name.size() - kVideoExtension.size());
+}
+
+// The thumbnail found beside a video ignoring case, as Windows finds it, is the video's own unless
+// the thumbnail's stem differs from the video's in case and another video has exactly that stem: where
+// case tells names apart, "Clip.mp4" must not take "clip.THM" from "clip.mp4".
+bool IsOwnThumbnail(const std::string& video, const std::string& thumbnail) {
+    const auto found = platform::FindFirstFileA(thumbnail);
+    if (!found || (found->attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    const size_t nameAt = static_cast<size_t>(FindLastSeparator(video));
+    const std::string_view thumbnailStem = StemOf(found->name);
+    if (thumbnailStem == StemOf(std::string_view(video).substr(nameAt))) {
+        return true;
+    }
+    const std::string folder = video.substr(0, nameAt);
+    const std::string alike = folder + std::string(thumbnailStem) + std::string(kVideoExtension);
+    for (const std::string& name : platform::FindNamesIgnoringCase(alike)) {
+        if (StemOf(name) == thumbnailStem && platform::NameTwoFiles(folder + name, video)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool PathListBuilder::AddWithCompanion(std::string_view path) {
@@ -36,10 +64,14 @@ bool PathListBuilder::AddWithCompanion(std::string_view path) {
     if (HasMp4Extension(entry) != 0) {
         const std::string stem = entry.substr(0, entry.size() - kVideoExtension.size());
         std::string thumbnail = stem + std::string(kThumbnailExtension);
-        if (GetPathKind(thumbnail) == kFileKind) {
+        if (GetPathKind(thumbnail) == kFileKind && IsOwnThumbnail(entry, thumbnail)) {
             m_companions.push_back(std::move(thumbnail));
         }
-        entry = stem + std::string(kVideoExtension);
+        // Where case tells names apart, "x.MP4" can be another video than the "x.mp4" chosen.
+        std::string upper = stem + std::string(kVideoExtension);
+        if (upper == entry || !platform::NameTwoFiles(entry, upper)) {
+            entry = std::move(upper);
+        }
     }
     Append(std::move(entry));
     return true;

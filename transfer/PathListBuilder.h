@@ -12,8 +12,10 @@
 class PathListBuilder {
 public:
     /// Appends a path. When it ends in ".mp4" in any case, a file of the same stem with ".THM" beside
-    /// it becomes a companion, and the entry ends in ".MP4". An empty path, or one longer than a path
-    /// may be, is left out. Returns whether the path was added.
+    /// it becomes a companion, and the entry ends in ".MP4". Where letter case tells names apart, an
+    /// entry keeps its own ending when ".MP4" would name another file, and a thumbnail whose stem
+    /// another video has in exactly its case stays with that video. An empty path, or one longer than
+    /// a path may be, is left out. Returns whether the path was added.
     bool AddWithCompanion(std::string_view path);
 
     /// Appends the companions that the list does not hold yet, whatever the letter case it holds them

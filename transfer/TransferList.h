@@ -6,9 +6,9 @@
 #include <vector>
 
 // The path list of a copy or a delete, built as the drop target and the Delete key build theirs
-// (PathListBuilder): each ".mp4" entry ends in upper-case ".MP4" and brings the ".THM" thumbnail beside
-// it, after the listed files, unless the thumbnail is listed already in any case. What was left out is
-// told apart, so that a command can say why.
+// (PathListBuilder): each ".mp4" entry ends in upper-case ".MP4" (unless that names another file) and
+// brings its ".THM" thumbnail beside it, after the listed files, unless the thumbnail is listed already
+// in any case. What was left out is told apart, so that a command can say why.
 
 struct TransferList {
     std::vector<std::string> entries; ///< in list order, thumbnails after the listed files

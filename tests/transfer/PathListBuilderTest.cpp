@@ -63,6 +63,48 @@ TEST_F(PathListBuilderTest, VideosEndInUpperCaseAndBringTheirThumbnailsAfterAllE
     }
 }
 
+// Where case tells names apart, two videos can differ in it alone: each entry must still name the
+// file chosen, and take along only its own thumbnail.
+TEST_F(PathListBuilderTest, VideosThatDifferOnlyInCaseKeepToTheirOwnFiles) {
+    m_disk.WriteFile("a.mp4", "lower");
+    m_disk.WriteFile("a.MP4", "upper");
+    m_disk.WriteFile("Clip.mp4", "v");
+    m_disk.WriteFile("clip.mp4", "v");
+    m_disk.WriteFile("clip.THM", "t");
+    m_disk.WriteFile("Solo.mp4", "v");
+    m_disk.WriteFile("solo.thm", "t");
+    m_disk.WriteFile("take.mp4", "v");
+    m_disk.WriteFile("take.THM", "t");
+    m_disk.WriteFile("x.Mp4", "v");
+    m_disk.WriteFile("X.MP4", "v");
+    m_disk.WriteFile("x.THM", "t");
+    const struct {
+        const char* why;
+        Entries paths;
+        Entries expected;
+    } cases[] = {
+        {"a.mp4 keeps its ending when a.MP4 is another video", {"C:\\a.mp4"}, {"C:\\a.mp4"}},
+        {"the upper-case video is itself", {"C:\\a.MP4"}, {"C:\\a.MP4"}},
+        {"a thumbnail goes with the video of exactly its stem (clip.MP4 would be Clip.mp4)",
+         {"C:\\clip.mp4"},
+         {"C:\\clip.mp4", "C:\\clip.THM"}},
+        {"not with the video whose stem differs in case", {"C:\\Clip.mp4"}, {"C:\\Clip.MP4"}},
+        {"a thumbnail of no other video goes with the one of another case",
+         {"C:\\Solo.mp4"},
+         {"C:\\Solo.MP4", "C:\\Solo.THM"}},
+        {"a video named in another case than stored keeps its thumbnail",
+         {"C:\\TAKE.mp4"},
+         {"C:\\TAKE.MP4", "C:\\TAKE.THM"}},
+        {"the thumbnail of x.Mp4 is not taken by X.MP4", {"C:\\X.MP4"}, {"C:\\X.MP4"}},
+        {"all at once, each in its own case",
+         {"C:\\a.mp4", "C:\\a.MP4", "C:\\x.Mp4"},
+         {"C:\\a.mp4", "C:\\a.MP4", "C:\\x.Mp4", "C:\\x.THM"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Build(c.paths), platform::MakePathList(c.expected)) << c.why;
+    }
+}
+
 TEST_F(PathListBuilderTest, EmptyAndOverlongPathsAreLeftOutNeverCut) {
     PathListBuilder builder;
     EXPECT_FALSE(builder.AddWithCompanion(""));
