@@ -111,8 +111,10 @@ void RenameCopiesIntoPsp(std::vector<TransferredEntry>& entries) {
     // next search starts there; one that could not be used is searched again.
     std::map<std::string, int, std::less<>> firstFree;
     for (auto& entry : entries) {
-        const std::string& listed = entry.record.source;
-        if (!Copied(entry) || !HasMp4Extension(listed) || IsVideoFileName(NameOf(listed))) {
+        // The name the copy bears counts, not the listed one: a PSP name renamed on collision
+        // ("M4V00001 - コピー.MP4") is no name the console lists.
+        if (!Copied(entry) || !HasMp4Extension(entry.record.source) ||
+            IsVideoFileName(NameOf(entry.result))) {
             continue;
         }
         // The copy lies in the target folder; its folder without the backslash names it, the root too.

@@ -10,8 +10,8 @@
 // touched, so a file that was already in the target keeps its name. A rename never replaces a file;
 // one that fails leaves the copy under the name it has.
 
-/// Onto a PSP drive: every copied ".mp4" without a PSP name takes the lowest free "M4V" number of its
-/// folder, in list order.
+/// Onto a PSP drive: every copied ".mp4" whose copy bears no PSP name (also one renamed on collision)
+/// takes the lowest free "M4V" number of its folder, in list order.
 void RenameCopiesIntoPsp(std::vector<TransferredEntry>& entries);
 
 /// Off a PSP drive: every copied PSP video from a PSP drive takes the title stored in its source.

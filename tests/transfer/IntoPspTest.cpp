@@ -93,6 +93,22 @@ TEST_F(IntoPspTest, ACollisionCopyIsRenamedAndTheFileThereBeforeIsNot) {
     EXPECT_EQ(Read("stick/M4V00001.THM"), "new thumb");
 }
 
+TEST_F(IntoPspTest, APspNamedVideoCopiedBesideItsNumberTakesTheNextFreeOne) {
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00001.MP4", "there before");
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00001.THM", "thumbnail there before");
+    m_temp.WriteFile("c/backup/M4V00001.MP4", "from the backup");
+    m_temp.WriteFile("c/backup/M4V00001.THM", "its thumbnail");
+
+    const auto report = Copy({"C:\\backup\\M4V00001.MP4"}, kVideoFolder);
+
+    EXPECT_EQ(Results(report),
+              (Strings{"P:\\MP_ROOT\\100MNV01\\M4V00002.MP4", "P:\\MP_ROOT\\100MNV01\\M4V00002.THM"}));
+    EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00001.MP4"), "there before");
+    EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00001.THM"), "thumbnail there before");
+    EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00002.MP4"), "from the backup");
+    EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00002.THM"), "its thumbnail");
+}
+
 TEST_F(IntoPspTest, FailedAndCancelledCopiesAreNotRenamed) {
     for (const char* name : {"bad.mp4", "bad.THM", "good.mp4", "late.mp4"}) {
         m_temp.WriteFile(std::string("c/src/") + name, name);
