@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view kThumbnailExtension = ".THM";
 constexpr std::string_view kVideoExtension = ".MP4";
-constexpr int kFileKind = 1;
 
 // A path with its ASCII letters in lower case and its double-byte characters as they are: two paths
 // fold alike exactly when CompareNoCaseDbcs finds them equal.
@@ -30,10 +29,14 @@ std::string_view StemOf(std::string_view name) {
     return name.substr(0, name.size() - kVideoExtension.size());
 }
 
-// The thumbnail found beside a video ignoring case, as Windows finds it, is the video's own unless
+// The thumbnail, a file found beside a video ignoring case as Windows finds it, is the video's own unless
 // the thumbnail's stem differs from the video's in case and another video has exactly that stem: where
 // case tells names apart, "Clip.mp4" must not take "clip.THM" from "clip.mp4".
 bool IsOwnThumbnail(const std::string& video, const std::string& thumbnail) {
+    constexpr int kReadyPath = 2;
+    if (GetDriveState(thumbnail) != kReadyPath) {
+        return false;
+    }
     const auto found = platform::FindFirstFileA(thumbnail);
     if (!found || (found->attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return false;
@@ -64,7 +67,7 @@ bool PathListBuilder::AddWithCompanion(std::string_view path) {
     if (HasMp4Extension(entry) != 0) {
         const std::string stem = entry.substr(0, entry.size() - kVideoExtension.size());
         std::string thumbnail = stem + std::string(kThumbnailExtension);
-        if (GetPathKind(thumbnail) == kFileKind && IsOwnThumbnail(entry, thumbnail)) {
+        if (IsOwnThumbnail(entry, thumbnail)) {
             m_companions.push_back(std::move(thumbnail));
         }
         // Where case tells names apart, "x.MP4" can be another video than the "x.mp4" chosen.
