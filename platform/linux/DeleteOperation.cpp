@@ -4,9 +4,11 @@
 #include "platform/linux/Operations.h"
 #include "platform/linux/ResolvedPath.h"
 #include "platform/linux/TreeRemover.h"
+#include "platform/shell/TrashInfo.h"
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::host {
 
@@ -17,6 +19,7 @@ struct DeleteTarget {
     std::string hostPath;
     std::string name;       ///< as shown (UTF-8)
     bool permanent = false; ///< no trash for it: deleted for good
+    std::string trashInfo;  ///< for an item already in the trash, its record there
 };
 
 // The entry on the host, or nullopt after showing why it cannot be deleted.
@@ -47,6 +50,13 @@ std::optional<DeleteTarget> Check(OperationContext& context, const DeleteGuard& 
     // A removable drive has no recycle bin, as on Windows: what is deleted there is gone, and the space
     // on the stick is really freed.
     target.permanent = !context.Has(FOF_ALLOWUNDO) || IsOnRemovableDrive(location);
+    // What the Recycle Bin shows is deleted for good, under the name it shows, and its record goes
+    // with it: trashed again, it would be filed under its trash name and its origin lost.
+    if (std::optional<shell::TrashedItem> trashed = shell::FindTrashedItem(target.hostPath)) {
+        target.permanent = true;
+        target.name = std::move(trashed->originalName);
+        target.trashInfo = std::move(trashed->infoPath);
+    }
     return target;
 }
 
@@ -116,7 +126,9 @@ void RunDelete(OperationContext& context, const std::vector<std::string_view>& e
                 if (context.Cancelled()) {
                     result.Note(EntryOutcome::Cancelled, {});
                 } else if (target.permanent) {
-                    remover.Remove(target.hostPath, true, result);
+                    if (remover.Remove(target.hostPath, true, result) && !target.trashInfo.empty()) {
+                        unlink(target.trashInfo.c_str());
+                    }
                 } else {
                     MoveToTrash(context, remover, target, result);
                 }

@@ -4,6 +4,7 @@
 #include "tests/fakes/ScopedEnv.h"
 #include "tests/platform/FileOperationWorld.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gio/gio.h>
@@ -72,6 +73,15 @@ protected:
     }
 
     std::filesystem::path Trash() const { return m_data / "Trash"; }
+
+    static std::vector<std::string> Names(const std::filesystem::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     /// The names the Recycle Bin shows, from the items it lists.
     static std::vector<std::string> RecycleBinNames() {
@@ -144,6 +154,37 @@ TEST_F(TrashTest, AFolderGoesToTheTrashWhole) {
     EXPECT_EQ(ui.lastProgressBytes, 1u); // one move, one step
     const auto shown = RecycleBinNames();
     EXPECT_NE(std::find(shown.begin(), shown.end(), "album"), shown.end());
+}
+
+// An item of the Recycle Bin goes for good, with its record and under the name the bin shows: trashed
+// again, it would be filed under its trash name, with its origin lost.
+TEST_F(TrashTest, DeletingAnItemOfTheRecycleBinRemovesItAndItsRecord) {
+    const struct {
+        const char* why;
+        unsigned flags;
+    } cases[] = {{"Delete", optest::kDropFlags}, {"Shift+Delete", optest::kShiftDeleteFlags}};
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(Trash());
+        temp.WriteFile("first/take.mp4", "first");
+        temp.WriteFile("second/take.mp4", "second");
+        ui.answers = {true, true};
+        ASSERT_EQ(Delete({OnC("first/take.mp4")}), 0) << c.why;
+        ASSERT_EQ(Delete({OnC("second/take.mp4")}), 0) << c.why;
+        const auto trashed = Names(Trash() / "files");
+        ASSERT_EQ(trashed.size(), 2u) << c.why;
+        const std::string second = trashed[0] == "take.mp4" ? trashed[1] : trashed[0];
+
+        ui.questions.clear();
+        ui.answers = {true};
+        const std::string location = "H:\\.local\\share\\Trash\\files\\" + second;
+        ASSERT_EQ(Delete({location}, c.flags), 0) << c.why;
+
+        ASSERT_EQ(ui.questions.size(), 1u) << c.why;
+        EXPECT_EQ(ui.questions[0].text, "'take.mp4' を削除しますか?") << c.why;
+        EXPECT_EQ(Names(Trash() / "files"), (std::vector<std::string>{"take.mp4"})) << c.why;
+        EXPECT_EQ(Names(Trash() / "info"), (std::vector<std::string>{"take.mp4.trashinfo"})) << c.why;
+        EXPECT_EQ(records.at(0).outcome, EntryOutcome::Done) << c.why;
+    }
 }
 
 } // namespace
