@@ -78,13 +78,18 @@ void CFileProgressDlg::reject() {
     m_cancel->setEnabled(false);
 }
 
-// A question or error on screen keeps the progress behind it, not over it.
+// A question or error on screen keeps the progress behind it, not over it. The window that owns the
+// progress is modal itself (the main window runs as a dialog) and keeps nothing back.
 void CFileProgressDlg::ShowWhenDue() {
     if (isVisible()) {
         return;
     }
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != this) {
+    bool owner = false;
+    for (const QWidget* up = parentWidget(); up != nullptr && !owner; up = up->parentWidget()) {
+        owner = up == modal;
+    }
+    if (modal != nullptr && modal != this && !owner) {
         QTimer::singleShot(kRetryShowMs, this, &CFileProgressDlg::ShowWhenDue);
         return;
     }

@@ -127,7 +127,7 @@ TEST_F(DragSourceTest, ADropAnotherProgramTookKeepsTheTitlesUntilItHasReadTheFil
         std::ifstream copy(Video(name), std::ios::binary);
         EXPECT_TRUE(copy.good()) << name;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(NamesAsTheyWere(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NamesAsTheyWere(); }, 5000));
     EXPECT_FALSE(HasHeldRenames());
 }
 

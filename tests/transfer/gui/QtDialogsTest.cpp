@@ -4,6 +4,7 @@
 #include "transfer/gui/OperationRunner.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -141,7 +142,7 @@ TEST(QtDialogsTest, ProgressAppearsAfterASecondWithNameBarAndCancel) {
     EXPECT_EQ(dialog->findChild<QLabel*>("name")->text().toStdString(), "運動会.MP4");
     auto* bar = dialog->findChild<QProgressBar*>("bar");
     EXPECT_EQ(bar->value() * 4, bar->maximum());
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
     // A long name is cut in its middle to the dialog's width, and shown whole on hovering.
     const std::string longName = std::string(300, 'x') + ".MP4";
     QtDialogs().UpdateProgress(longName, 500);
@@ -158,13 +159,42 @@ TEST(QtDialogsTest, ProgressAppearsAfterASecondWithNameBarAndCancel) {
     EXPECT_FALSE(QtDialogs().CancelRequested());
 }
 
+// The main window runs as a modal dialog; the progress of the work it started must still show, while a
+// question over the window keeps it back until answered.
+TEST(QtDialogsTest, ProgressShowsOverItsModalOwnerButNotOverAQuestion) {
+    QDialog owner;
+    owner.setWindowModality(Qt::ApplicationModal);
+    owner.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &owner);
+    ScopedDialogOwner scope(&owner, platform::FO_COPY);
+
+    QtDialogs().BeginProgress(platform::FO_COPY, 1000);
+    CFileProgressDlg* dialog = ProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
+    QtDialogs().EndProgress();
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("確認"), QStringLiteral("?"),
+                         QMessageBox::Yes | QMessageBox::No, &owner);
+    question.setWindowModality(Qt::ApplicationModal);
+    question.show();
+    QtDialogs().BeginProgress(platform::FO_COPY, 1000);
+    dialog = ProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::qWait(CFileProgressDlg::kShowDelayMs + 500);
+    EXPECT_FALSE(dialog->isVisible());
+    question.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
+    QtDialogs().EndProgress();
+}
+
 TEST(QtDialogsTest, EscOnTheProgressDialogCancelsAndADeleteHasItsOwnTitle) {
     QtDialogs().BeginProgress(platform::FO_DELETE, 0);
     CFileProgressDlg* dialog = ProgressDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle().toStdString(), "削除しています...");
     EXPECT_EQ(dialog->findChild<QProgressBar*>("bar")->maximum(), 0); // no total: only busy
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(QtDialogs().CancelRequested());
     EXPECT_TRUE(dialog->isVisible());
