@@ -24,7 +24,8 @@ struct DeleteTarget {
 
 // The entry on the host, or nullopt after showing why it cannot be deleted.
 std::optional<DeleteTarget> Check(OperationContext& context, const DeleteGuard& guard,
-                                  std::string_view location, EntryResult& result) {
+                                  const std::vector<std::string>& trashFolders, std::string_view location,
+                                  EntryResult& result) {
     DeleteTarget target;
     target.name = texts::NameOfLocation(location);
     auto resolved = ResolveLocation(location);
@@ -52,7 +53,7 @@ std::optional<DeleteTarget> Check(OperationContext& context, const DeleteGuard& 
     target.permanent = !context.Has(FOF_ALLOWUNDO) || IsOnRemovableDrive(location);
     // What the Recycle Bin shows is deleted for good, under the name it shows, and its record goes
     // with it: trashed again, it would be filed under its trash name and its origin lost.
-    if (std::optional<shell::TrashedItem> trashed = shell::FindTrashedItem(target.hostPath)) {
+    if (std::optional<shell::TrashedItem> trashed = shell::FindTrashedItem(target.hostPath, trashFolders)) {
         target.permanent = true;
         target.name = std::move(trashed->originalName);
         target.trashInfo = std::move(trashed->infoPath);
@@ -96,12 +97,13 @@ void RunDelete(OperationContext& context, const std::vector<std::string_view>& e
                std::vector<FileOperationRecord>& records) {
     std::vector<EntryResult> results(entries.size());
     DeleteGuard guard;
+    const std::vector<std::string> trashFolders = shell::TrashFolders();
     std::vector<DeleteTarget> targets;
     bool permanent = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (context.Cancelled()) {
             results[i].Note(EntryOutcome::Cancelled, {});
-        } else if (auto target = Check(context, guard, entries[i], results[i])) {
+        } else if (auto target = Check(context, guard, trashFolders, entries[i], results[i])) {
             target->index = i;
             permanent = permanent || target->permanent;
             targets.push_back(std::move(*target));

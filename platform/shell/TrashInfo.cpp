@@ -84,7 +84,8 @@ std::optional<std::string> ReadTrashInfoOriginalName(const std::string& infoPath
     return TrashInfoOriginalName(text);
 }
 
-std::optional<TrashedItem> FindTrashedItem(const std::string& hostPath) {
+std::optional<TrashedItem> FindTrashedItem(const std::string& hostPath,
+                                           const std::vector<std::string>& trashFolders) {
     const size_t slash = hostPath.rfind('/');
     if (slash == std::string::npos || slash == 0) {
         return std::nullopt;
@@ -96,7 +97,7 @@ std::optional<TrashedItem> FindTrashedItem(const std::string& hostPath) {
         return std::nullopt;
     }
     const std::string trash = folder.substr(0, folder.size() - kFiles.size());
-    for (const std::string& known : TrashFolders()) {
+    for (const std::string& known : trashFolders) {
         if (known == trash) {
             TrashedItem item;
             item.infoPath = trash + "/info/" + name + ".trashinfo";

@@ -25,8 +25,9 @@ struct TrashedItem {
     std::string originalName; ///< the name it had before (UTF-8); its own name without a record
 };
 
-/// What a host path is when it names an item directly in the "files" folder of one of TrashFolders();
-/// nullopt for anything else.
-std::optional<TrashedItem> FindTrashedItem(const std::string& hostPath);
+/// What a host path is when it names an item directly in the "files" folder of one of `trashFolders`
+/// (TrashFolders(), asked once for all the paths of an operation); nullopt for anything else.
+std::optional<TrashedItem> FindTrashedItem(const std::string& hostPath,
+                                           const std::vector<std::string>& trashFolders);
 
 } // namespace platform::shell
