@@ -4,12 +4,14 @@
 set -euo pipefail
 
 KOLVA_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-    libglib2.0-dev libicu-dev libgtest-dev libgmock-dev fonts-ipafont-gothic qt6-translations-l10n)
+    libglib2.0-dev libicu-dev libgtest-dev libgmock-dev fonts-ipafont-gothic qt6-translations-l10n
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev)
 if [ "${1:-}" = "--test" ]; then
     # The validators check the installed desktop entry and metainfo; dpkg-dev works out the package's
     # dependencies. The real drag test runs a window manager, a mouse and a GTK receiver under Xvfb.
     # FAT images are mounted without the kernel (fusefat, mkfs.vfat, exFAT tools); gio checks the trash.
-    KOLVA_PACKAGES+=(clang libclang-rt-14-dev xvfb desktop-file-utils appstream dpkg-dev
+    # The video tests make their clips with ffmpeg's generated sources.
+    KOLVA_PACKAGES+=(ffmpeg clang libclang-rt-14-dev xvfb desktop-file-utils appstream dpkg-dev
         openbox xdotool imagemagick python3-gi gir1.2-gtk-3.0
         fusefat dosfstools exfatprogs exfat-fuse libglib2.0-bin)
 fi
