@@ -15,6 +15,9 @@ int RunNextName(const std::vector<std::string>& args);
 int RunLs(const std::vector<std::string>& args);
 int RunCopy(const std::vector<std::string>& args);
 int RunDelete(const std::vector<std::string>& args);
+int RunCheck(const std::vector<std::string>& args);
+int RunConvert(const std::vector<std::string>& args);
+int RunThumbnail(const std::vector<std::string>& args);
 
 /// "kolva-cli: COMMAND: PROBLEM" and the command's one line of usage on the error stream; returns 2,
 /// the status of a command line that cannot be run.

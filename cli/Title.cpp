@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/TitleLines.h"
+#include "cli/VideoLines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,9 +15,24 @@ int Print(const cli::CommandOutput& output) {
     return output.status;
 }
 
+// `title --set FILE TITLE`: the title is taken as it is, even when it begins with '-'.
+int SetTitle(std::vector<std::string> args) {
+    if (!args.empty() && args.front() == "--") {
+        args.erase(args.begin());
+    }
+    if (args.size() != 2) {
+        return UsageError("title", args.size() < 2 ? "--set needs FILE and TITLE"
+                                                   : "--set takes one FILE and one TITLE");
+    }
+    return Print(cli::SetTitleForOutput(args[0], args[1]));
+}
+
 } // namespace
 
 int RunTitle(const std::vector<std::string>& args) {
+    if (!args.empty() && args.front() == "--set") {
+        return SetTitle(std::vector<std::string>(args.begin() + 1, args.end()));
+    }
     const auto files = Operands("title", args);
     if (!files) {
         return 2;

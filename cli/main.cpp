@@ -21,12 +21,19 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"drives", RunDrives, "drives                 the drive letters, their PSP score and the start folder"},
-    {"title", RunTitle, "title FILE...          the title stored in each MP4 file"},
+    {"title", RunTitle,
+     "title FILE... | title --set FILE TITLE  the title stored in each MP4 file, or set in one"},
     {"next-name", RunNextName, "next-name FOLDER       the next free PSP video name in a folder"},
     {"ls", RunLs, "ls LOCATION            what the browser lists at a location"},
     {"copy", RunCopy,
      "copy SOURCE... TARGET  copies as a drop would: PSP names onto the stick, titles off it"},
     {"delete", RunDelete, "delete [--permanent] [--yes] ITEM...  to the trash (a stick's files for good)"},
+    {"check", RunCheck,
+     "check FILE...          whether the console will list and play each video, or why not"},
+    {"convert", RunConvert,
+     "convert SOURCE... TARGET  converts each video for the console onto the stick, with its thumbnail"},
+    {"thumbnail", RunThumbnail,
+     "thumbnail [--force] VIDEO...  makes the missing .THM thumbnail beside each video"},
 };
 
 int g_writeError = 0; // the first failure to write the standard output
@@ -55,8 +62,8 @@ std::string_view SummaryOf(const Command& command) {
 
 void PrintHelp() {
     std::printf("usage: kolva-cli COMMAND [ARGS]...\n"
-                "The browser's core on the command line: drives, titles, PSP names, listings, copies and\n"
-                "deletes.\n\n"
+                "The browser's core on the command line: drives, titles, PSP names, listings, copies,\n"
+                "deletes and the video tools.\n\n"
                 "Commands:\n");
     for (const auto& command : kCommands) {
         std::printf("  %s\n", command.usage);
