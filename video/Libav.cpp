@@ -3,6 +3,11 @@
 namespace video::libav {
 
 Input OpenInput(const std::string& hostPath, std::string& error) {
+    // The libraries' notes and statistics (x264's among them) are no business of the user's terminal;
+    // what fails is told through the error texts.
+    if (av_log_get_level() > AV_LOG_ERROR) {
+        av_log_set_level(AV_LOG_ERROR);
+    }
     AVFormatContext* raw = nullptr;
     int result = avformat_open_input(&raw, hostPath.c_str(), nullptr, nullptr);
     if (result < 0) {
