@@ -62,11 +62,14 @@ TEST_F(CommandLineTest, UsageErrorsNameTheirArgumentWithOneLineOfUsage) {
         {{}, 2, "", "kolva-cli: missing COMMAND\n" + kUsage},
         {{"bogus"}, 2, "", "kolva-cli: unknown command 'bogus'\n" + kUsage},
         {{"--bogus"}, 2, "", "kolva-cli: unknown option '--bogus'\n" + kUsage},
-        {{"title"}, 2, "", "kolva-cli: title: missing FILE\nusage: kolva-cli title FILE...\n"},
+        {{"title"},
+         2,
+         "",
+         "kolva-cli: title: missing FILE\nusage: kolva-cli title FILE... | title --set FILE TITLE\n"},
         {{"title", "-x", "stick/M4V00001.MP4"},
          2,
          "",
-         "kolva-cli: title: unknown option '-x'\nusage: kolva-cli title FILE...\n"},
+         "kolva-cli: title: unknown option '-x'\nusage: kolva-cli title FILE... | title --set FILE TITLE\n"},
         {{"drives", "x"}, 2, "", "kolva-cli: drives: unexpected argument 'x'\nusage: kolva-cli drives\n"},
         {{"next-name"}, 2, "", "kolva-cli: next-name: missing FOLDER\nusage: kolva-cli next-name FOLDER\n"},
         {{"next-name", "P:", "Q:"},
@@ -84,7 +87,11 @@ TEST_F(CommandLineTest, UsageErrorsNameTheirArgumentWithOneLineOfUsage) {
 TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
     const ArgumentsCase cases[] = {
         {{"--version"}, 0, "kolva-cli " KOLVA_VERSION "\n", ""},
-        {{"title", "--help"}, 0, "usage: kolva-cli title FILE...\nthe title stored in each MP4 file\n", ""},
+        {{"title", "--help"},
+         0,
+         "usage: kolva-cli title FILE... | title --set FILE TITLE\nthe title stored in each MP4 file, or set "
+         "in one\n",
+         ""},
         {{"next-name", "P:", "-h"},
          0,
          "usage: kolva-cli next-name FOLDER\nthe next free PSP video name in a folder\n",
@@ -101,7 +108,8 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(finished.err, "");
         EXPECT_EQ(finished.out.rfind("usage: kolva-cli COMMAND [ARGS]...\n", 0), 0u) << finished.out;
         for (const char* command :
-             {"\n  drives ", "\n  title FILE...", "\n  next-name FOLDER", "\n  ls LOCATION"}) {
+             {"\n  drives ", "\n  title FILE...", "\n  next-name FOLDER", "\n  ls LOCATION",
+              "\n  check FILE...", "\n  convert SOURCE... TARGET", "\n  thumbnail [--force] VIDEO..."}) {
             EXPECT_NE(finished.out.find(command), std::string::npos) << command;
         }
     }
