@@ -256,10 +256,10 @@ private:
             pts = m_lastSourcePts == AV_NOPTS_VALUE ? 0 : m_lastSourcePts + 1;
         }
         m_lastSourcePts = pts;
-        const int64_t micro = av_rescale_q(pts, stream.time_base, AV_TIME_BASE_Q) - m_start;
+        const int64_t micro = av_rescale_q(pts, stream.time_base, libav::kMicroseconds) - m_start;
         m_done = std::max(m_done, micro);
         const int64_t slot =
-            av_rescale_q_rnd(std::max<int64_t>(micro, 0), AV_TIME_BASE_Q, av_inv_q(m_rate),
+            av_rescale_q_rnd(std::max<int64_t>(micro, 0), libav::kMicroseconds, av_inv_q(m_rate),
                              static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
         if (slot < m_nextSlot) {
             return;

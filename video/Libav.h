@@ -15,6 +15,9 @@ extern "C" {
 
 namespace video::libav {
 
+/// AV_TIME_BASE_Q without its C compound literal.
+inline constexpr AVRational kMicroseconds{1, AV_TIME_BASE};
+
 struct InputCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };

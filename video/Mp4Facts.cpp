@@ -323,7 +323,7 @@ std::optional<SampleSizes> ReadSampleSizes(::mp4::BlockReader& reader, const Box
     const uint64_t constant = BigEndian(*head, 4, 4);
     sizes.count = BigEndian(*head, 8, 4);
     if (constant != 0) {
-        sizes.bytes = constant * sizes.count;
+        sizes.bytes = sizes.count > UINT64_MAX / constant ? UINT64_MAX : constant * sizes.count;
         return sizes;
     }
     // One size per sample, as many as the box holds.
@@ -419,7 +419,10 @@ void ReadTrack(::mp4::BlockReader& reader, const Box& trak, VideoFacts& facts, b
         ParseVisualEntry(*entryBytes, entry, facts);
         if (sizes && seconds > 0) {
             facts.frameRate = static_cast<double>(sizes->count) / seconds;
-            facts.videoBitrate = static_cast<int64_t>(static_cast<double>(sizes->bytes) * 8 / seconds);
+            // Sizes and durations come from the file: a rate beyond any real one is held to a bound
+            // rather than overflowing.
+            const double rate = static_cast<double>(sizes->bytes) * 8 / seconds;
+            facts.videoBitrate = rate < 1e15 ? static_cast<int64_t>(rate) : static_cast<int64_t>(1e15);
         }
     } else {
         haveAudio = true;

@@ -85,7 +85,7 @@ public:
         if (duration > 0) {
             for (double fraction : kTries) {
                 const int64_t at = start + static_cast<int64_t>(static_cast<double>(duration) * fraction);
-                libav::Frame frame = FrameAt(av_rescale_q(at, AV_TIME_BASE_Q, stream.time_base));
+                libav::Frame frame = FrameAt(av_rescale_q(at, libav::kMicroseconds, stream.time_base));
                 if (!frame) {
                     continue;
                 }

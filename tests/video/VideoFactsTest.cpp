@@ -141,4 +141,29 @@ TEST(Mp4FactsBytesTest, UuidOfAnotherKindIsNoHeader) {
     EXPECT_FALSE(facts->hasConsoleHeader);
 }
 
+// A sample size table claiming far more bytes than a second can hold gives a bounded rate, not an
+// overflow (found by the fuzzer).
+TEST(Mp4FactsBytesTest, AbsurdSampleSizesGiveABoundedRate) {
+    using fakes::BigEndian;
+    using fakes::Box;
+    auto full = [](std::string_view type, const std::string& payload) {
+        return Box(type, std::string(4, '\0') + payload);
+    };
+    const std::string avc1 =
+        Box("avc1", std::string(24, '\0') + BigEndian(320, 2) + BigEndian(240, 2) + std::string(50, '\0'));
+    const std::string stbl =
+        Box("stbl", full("stsd", BigEndian(1, 4) + avc1) +
+                        full("stsz", BigEndian(0xFFFFFFFF, 4) + BigEndian(0xFFFFFFFF, 4)));
+    const std::string mdia = Box(
+        "mdia",
+        full("mdhd", std::string(8, '\0') + BigEndian(1000000, 4) + BigEndian(1, 4) + std::string(4, '\0')) +
+            full("hdlr", std::string(4, '\0') + "vide" + std::string(13, '\0')) + Box("minf", stbl));
+    platform::MemoryByteSource source(fakes::BuildFtyp() + Box("moov", Box("trak", mdia)));
+    const auto facts = video::ReadMp4Facts(source);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->width, 320);
+    EXPECT_GT(facts->videoBitrate, 0);
+    EXPECT_LE(facts->videoBitrate, static_cast<int64_t>(1e15));
+}
+
 } // namespace
