@@ -42,8 +42,10 @@ Level ReadLevel(::mp4::BlockReader& reader, uint64_t begin, uint64_t end, size_t
 /// The same over bytes held in memory; offsets are positions in `bytes`.
 Level ParseLevel(std::string_view bytes, uint64_t begin, uint64_t end, size_t limit = 4096);
 
-/// The first box of a type in a level, or nullptr.
+/// The first box of a type in a level, or nullptr. The level must outlive the pointer, so a temporary
+/// one is refused.
 const Box* Find(const Level& level, const char (&type)[5]);
+const Box* Find(Level&& level, const char (&type)[5]) = delete;
 
 /// The 16-byte extended type of the console's metadata "uuid" box; its first four bytes spell USMT.
 inline constexpr unsigned char kUsmtIdentifier[16] = {0x55, 0x53, 0x4D, 0x54, 0x21, 0xD2, 0x4F, 0xCE,

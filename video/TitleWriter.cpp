@@ -311,11 +311,13 @@ bool MoveChunkOffsets(std::string& moov, uint64_t from, int64_t delta, std::stri
         if (!trak.Is("trak")) {
             continue;
         }
-        const Box* mdia = mp4::Find(mp4::ParseLevel(moov, trak.Payload(), trak.End()), "mdia");
-        const Box* minf =
-            mdia ? mp4::Find(mp4::ParseLevel(moov, mdia->Payload(), mdia->End()), "minf") : nullptr;
-        const Box* stbl =
-            minf ? mp4::Find(mp4::ParseLevel(moov, minf->Payload(), minf->End()), "stbl") : nullptr;
+        // Each level is kept while the boxes found in it are used.
+        const Level track = mp4::ParseLevel(moov, trak.Payload(), trak.End());
+        const Box* mdia = mp4::Find(track, "mdia");
+        const Level media = mdia ? mp4::ParseLevel(moov, mdia->Payload(), mdia->End()) : Level{};
+        const Box* minf = mdia ? mp4::Find(media, "minf") : nullptr;
+        const Level information = minf ? mp4::ParseLevel(moov, minf->Payload(), minf->End()) : Level{};
+        const Box* stbl = minf ? mp4::Find(information, "stbl") : nullptr;
         if (!stbl) {
             continue;
         }

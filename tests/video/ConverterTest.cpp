@@ -6,6 +6,7 @@
 #include "tests/fakes/Clips.h"
 #include "tests/fakes/TempDir.h"
 #include "tests/video/LibavProbe.h"
+#include "video/TitleWriter.h"
 #include "video/Verdict.h"
 #include "video/VideoFacts.h"
 
@@ -138,6 +139,24 @@ TEST_F(ConverterTest, PicturePaddedNotStretched) {
     // 368 wide, the picture 368×184 in a 368×208 frame: 12 black lines above and below.
     const double mean = videotest::MeanLuma(target.string(), 0.2);
     EXPECT_NEAR(mean, (184.0 * 235 + 24.0 * 16) / 208, 4.0);
+}
+
+// A console video keeps the title the console shows, not the muxer's English one.
+TEST_F(ConverterTest, ConsoleVideoKeepsItsTitle) {
+    fakes::ClipSpec spec;
+    spec.seconds = 0.5;
+    spec.format = "psp";
+    spec.title = "english";
+    const auto source = Clip("M4V00001.MP4", spec);
+    ASSERT_TRUE(video::SetVideoTitle(source.string(), u"日本の題名"));
+    const auto target = m_out / "MAQ00001.MP4";
+    video::ConvertRequest request;
+    request.source = source.string();
+    request.target = target.string();
+    ASSERT_TRUE(video::ConvertVideo(request).ok);
+    auto file = platform::host::FileByteSource::Open(target.string());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(ReadVideoTitle(*file), "日本の題名.MP4");
 }
 
 TEST_F(ConverterTest, CancelLeavesNothingBehind) {
