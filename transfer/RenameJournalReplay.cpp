@@ -290,7 +290,9 @@ void ReplayJournal(int folder, const std::string& name, const std::string& path,
         switch (outcomes[i]) {
         case Outcome::Restored:
             ++replay.restored;
-            videosBack.insert(entry.hostPath.substr(0, entry.hostPath.size() - 4));
+            if (!EndsWithNoCase(entry.hostPath, ".THM")) {
+                videosBack.insert(entry.hostPath.substr(0, entry.hostPath.size() - 4));
+            }
             break;
         case Outcome::Blocked:
             replay.blocked.push_back(entry);
