@@ -7,6 +7,8 @@
 #include "platform/CodePage.h"
 #include "platform/PathMap.h"
 #include "platform/Volumes.h"
+#include "platform/linux/HostPaths.h"
+#include "platform/linux/ResolvedPath.h"
 #include "platform/shell/Folders.h"
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace cli {
 
@@ -45,11 +48,76 @@ inline std::optional<std::string> HostPathOfArgument(std::string_view argument) 
     return absolute.string();
 }
 
+/// An absolute host path as the kernel reads it: every folder above the last name resolved, links and
+/// ".." alike, as realpath does, so that "link/../b.txt" is the "b.txt" beside the link's target. The
+/// last name stays as it is, so that a link names the link (a trailing slash does not make it its
+/// target); a last "." or ".." is a folder and is resolved with the rest. Below a name that does not
+/// exist, or is no folder, the path names nothing, as for the kernel: its "." and ".." are dropped so
+/// that no reading of them by their text can make it name something.
+inline std::string PhysicalHostPath(const std::string& absolute) {
+    std::vector<std::string> names;
+    for (size_t begin = 0; begin < absolute.size();) {
+        size_t end = absolute.find('/', begin);
+        end = end == std::string::npos ? absolute.size() : end;
+        if (end > begin) {
+            names.push_back(absolute.substr(begin, end - begin));
+        }
+        begin = end + 1;
+    }
+    std::string last;
+    if (!names.empty() && names.back() != "." && names.back() != "..") {
+        last = std::move(names.back());
+        names.pop_back();
+    }
+    std::string path = "/";
+    size_t i = 0;
+    for (; i < names.size(); ++i) {
+        std::string next = platform::host::RealPath(platform::host::JoinHostPath(path, names[i]));
+        if (next.empty()) {
+            break;
+        }
+        path = std::move(next);
+    }
+    for (; i < names.size(); ++i) {
+        if (names[i] != "." && names[i] != "..") {
+            path = platform::host::JoinHostPath(path, names[i]);
+        }
+    }
+    return last.empty() ? path : platform::host::JoinHostPath(path, last);
+}
+
+/// The location of a host path without links above its last name. A drive's folder may itself be
+/// reached through a link (a simulated drive under a linked home): the path is matched against each
+/// folder as the kernel finds it, and written below the folder as the drive names it.
+inline std::optional<std::string> LocationOfPhysicalPath(const std::string& path) {
+    std::string written = path;
+    size_t matched = 0;
+    for (int index = 0; index < 26; ++index) {
+        const auto volume = platform::Volumes().GetVolume(index);
+        if (!volume || volume->hostFolder.empty()) {
+            continue;
+        }
+        const std::string real = platform::host::RealPath(volume->hostFolder);
+        if (!real.empty() && real.size() > matched && platform::host::IsSameOrBelow(path, real)) {
+            matched = real.size();
+            std::string folder = volume->hostFolder;
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            // "" or "/...": what lies below the folder.
+            const std::string rest = real == "/" ? path : path.substr(real.size());
+            written = folder == "/" ? (rest.empty() ? folder : rest) : folder + rest;
+        }
+    }
+    return platform::FromHostPath(written);
+}
+
 } // namespace cli
 
-/// The location an argument names: a location as it is, a host path through the volume table with
-/// "." and ".." read by their text. nullopt when a host path lies on no drive or cannot be written as
-/// a location (a name the code page cannot hold, a backslash in a name, too long).
+/// The location an argument names: a location as it is (its "." and ".." read by their text, never
+/// above the drive's root), a host path as the kernel reads it (PhysicalHostPath) through the volume
+/// table. nullopt when a host path lies on no drive or cannot be written as a location (a name the
+/// code page cannot hold, a backslash in a name, too long).
 inline std::optional<std::string> ArgumentToLocation(const std::string& argument) {
     if (cli::ClassifyArgument(argument) == cli::ArgumentKind::Location) {
         return argument;
@@ -58,5 +126,5 @@ inline std::optional<std::string> ArgumentToLocation(const std::string& argument
     if (!host) {
         return std::nullopt;
     }
-    return platform::FromHostPath(std::filesystem::path(*host).lexically_normal().string());
+    return cli::LocationOfPhysicalPath(cli::PhysicalHostPath(*host));
 }

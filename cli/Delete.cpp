@@ -5,7 +5,8 @@
 #include <cstdio>
 
 // `delete [--permanent] [--yes] ITEM...`: to the trash as the Delete key sends them (a removable
-// drive has none: its files go for good after the question), or for good with --permanent.
+// drive has none: its files go for good after the question), or for good with --permanent. --yes asks
+// nothing, and so deletes nothing for good that --permanent did not ask for.
 int RunDelete(const std::vector<std::string>& args) {
     bool permanent = false;
     bool yes = false;
@@ -29,7 +30,7 @@ int RunDelete(const std::vector<std::string>& args) {
         return UsageError("delete", "missing ITEM");
     }
     cli::TerminalFileOperationUi ui(yes);
-    const cli::CommandOutput output = cli::DeleteForOutput(*items, permanent, ui);
+    const cli::CommandOutput output = cli::DeleteForOutput(*items, permanent, yes, ui);
     PrintOut(output.out);
     std::fputs(output.err.c_str(), stderr);
     return output.status;

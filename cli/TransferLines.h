@@ -32,6 +32,13 @@ inline std::string FormatCopyLine(const TransferredEntry& entry) {
     return EscapeControlBytes(entry.record.source) + "\t" + EscapeControlBytes(entry.result) + "\n";
 }
 
+/// "SOURCE<TAB>WHY" for an entry left in place because the trash cannot take it and nobody was asked
+/// whether to delete it for good.
+inline std::string FormatNotTrashedLine(const TransferredEntry& entry) {
+    return EscapeControlBytes(entry.record.source) +
+           "\tthe trash cannot take it; left in place (--permanent deletes it for good)\n";
+}
+
 /// "kolva-cli: cannot copy SOURCE: WHY" for an entry that was not done.
 inline std::string FormatFailureLine(const char* verb, const TransferredEntry& entry) {
     std::string why = MessageForTerminal(entry.record.reason);
@@ -78,7 +85,10 @@ inline CommandOutput RunTransfer(const TransferList& list, const char* target, u
     const FileOperationReport report =
         RunShellOperation({pathList.data(), pathList.size(), target, wFunc, flags, nullptr}, ui);
     for (const auto& entry : report.entries) {
-        if (entry.record.outcome != platform::EntryOutcome::Done) {
+        if (entry.record.outcome == platform::EntryOutcome::NotTrashed) {
+            output.out += FormatNotTrashedLine(entry);
+            output.status = 1;
+        } else if (entry.record.outcome != platform::EntryOutcome::Done) {
             output.err += FormatFailureLine(verb, entry);
             output.status = 1;
         } else if (wFunc == platform::FO_COPY) {
@@ -118,7 +128,9 @@ inline CommandOutput CopyForOutput(const std::vector<std::string>& args, Unatten
 }
 
 /// `delete ITEM...`: each item with the thumbnail beside a video, to the trash unless `permanent`.
-inline CommandOutput DeleteForOutput(const std::vector<std::string>& items, bool permanent,
+/// `unasked` (--yes) asks nothing: what the trash cannot take is then left in place, one
+/// "SOURCE<TAB>WHY" line each, unless `permanent` asked for a delete for good.
+inline CommandOutput DeleteForOutput(const std::vector<std::string>& items, bool permanent, bool unasked,
                                      UnattendedFileOperationUi& ui) {
     CommandOutput output;
     const auto locations = ArgumentsToLocations("delete", items, output.err);
@@ -126,7 +138,8 @@ inline CommandOutput DeleteForOutput(const std::vector<std::string>& items, bool
         output.status = 2;
         return output;
     }
-    const unsigned flags = permanent ? 0u : static_cast<unsigned>(platform::FOF_ALLOWUNDO);
+    const unsigned flags = (permanent ? 0u : unsigned{platform::FOF_ALLOWUNDO}) |
+                           (unasked ? unsigned{platform::FOF_NOCONFIRMATION} : 0u);
     return RunTransfer(MakeTransferList(*locations), nullptr, platform::FO_DELETE, flags, ui,
                        std::move(output));
 }

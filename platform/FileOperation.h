@@ -16,8 +16,24 @@ namespace platform {
 enum : unsigned { FO_MOVE = 0x1, FO_COPY = 0x2, FO_DELETE = 0x3, FO_RENAME = 0x4 };
 enum : unsigned {
     FOF_RENAMEONCOLLISION = 0x0008,
+    /// Nobody answers: no question is asked. What cannot go to the trash is then left in place
+    /// (EntryOutcome::NotTrashed), never deleted for good unasked.
+    FOF_NOCONFIRMATION = 0x0010,
     FOF_ALLOWUNDO = 0x0040,
     FOF_WANTNUKEWARNING = 0x4000,
+};
+
+/// How the list on show presents the entries of a delete, so that its question speaks of what the user
+/// sees: an entry the list hides (a thumbnail beside its video) is not counted, and an entry shown under
+/// another name (a video under its title) is named so.
+class IShownEntries {
+public:
+    virtual ~IShownEntries() = default;
+    /// False for an entry, by its index in the list, that the list does not show.
+    virtual bool IsShown(size_t entry) const = 0;
+    /// The name the list shows for an entry (UTF-8); empty when it shows the entry's own name. Asked
+    /// only of the entry a question names.
+    virtual std::string ShownName(size_t entry) const = 0;
 };
 
 struct SHFILEOPSTRUCTA {
@@ -29,6 +45,7 @@ struct SHFILEOPSTRUCTA {
     bool fAnyOperationsAborted = false; ///< set when the user cancelled or declined anything
     void* hNameMappings = nullptr;
     const char* lpszProgressTitle = nullptr;
+    const IShownEntries* shownEntries = nullptr; ///< FO_DELETE: what the user sees of pFrom; may be null
 };
 
 /// What became of one entry of the source list.
@@ -37,6 +54,9 @@ enum class EntryOutcome {
     Failed,    ///< refused or failed; `reason` says why (a refusal offers only Skip and Cancel)
     Declined,  ///< the user answered no, or skipped it after an error (Retry was offered)
     Cancelled, ///< not reached, or stopped, because the user cancelled
+    /// FOF_NOCONFIRMATION: the trash cannot take it (or it lies in the trash already), and nobody was
+    /// asked whether to delete it for good instead; it is left as it was
+    NotTrashed,
 };
 
 struct FileOperationRecord {

@@ -34,12 +34,14 @@ public:
         for (size_t i = 0; i < m_paths.size(); ++i) {
             const std::string& path = m_paths[i];
             size_t nameOffset = static_cast<size_t>(FindLastSeparator(path));
-            std::optional<std::string> title;
+            std::optional<std::string> name;
             if (IsVideoFileName(std::string_view(path).substr(nameOffset))) {
-                title = m_operations.readTitle(path);
+                const std::optional<std::string> title = m_operations.readTitle(path);
+                name = title ? MakeTitleFileName(std::string_view(path).substr(0, nameOffset), *title)
+                             : std::nullopt;
             }
-            if (title && IsUsableTitleName(*title)) {
-                Add(i, path.substr(0, nameOffset) + *title, kNoVideo);
+            if (name) {
+                Add(i, path.substr(0, nameOffset) + *name, kNoVideo);
             } else {
                 m_remaining.push_back(i);
             }

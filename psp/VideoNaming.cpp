@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/PathMap.h"
 #include "psp/PathHelpers.h"
+#include "psp/VideoTitleText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,33 @@ constexpr int kReadyPath = 2;
 
 bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The longest prefix of `text` (ANSI code page) ending on a character boundary whose host (UTF-8) form
+// takes at most `limit` bytes. Under Shift-JIS a character grows on the host: a double-byte one to
+// two or three bytes, a half-width katakana from one byte to three.
+size_t HostBoundaryAtOrBefore(std::string_view text, size_t limit) {
+    if (platform::GetACP() == platform::kCodePageUtf8) {
+        return CharacterBoundaryAtOrBefore(text, limit);
+    }
+    if (const auto whole = platform::AnsiToHost(text); whole && whole->size() <= limit) {
+        return text.size();
+    }
+    size_t position = 0;
+    size_t hostBytes = 0;
+    while (position < text.size()) {
+        const bool doubleByte =
+            platform::IsLeadByte(static_cast<unsigned char>(text[position])) && position + 1 < text.size();
+        const size_t length = doubleByte ? 2 : 1;
+        const auto host = platform::AnsiToHost(text.substr(position, length));
+        // A character the host cannot take fails the rename anyway; counted at its widest.
+        hostBytes += host ? host->size() : 3;
+        if (hostBytes > limit) {
+            break;
+        }
+        position += length;
+    }
+    return position;
 }
 
 } // namespace
@@ -79,4 +107,21 @@ bool IsUsableTitleName(std::string_view titleWithExtension) {
         }
     }
     return true;
+}
+
+std::optional<std::string> MakeTitleFileName(std::string_view folder, std::string_view titleWithExtension) {
+    if (!IsUsableTitleName(titleWithExtension) ||
+        folder.size() + kVideoExtension.size() >= platform::kMaxPathBytes) {
+        return std::nullopt;
+    }
+    const size_t extensionBytes = kVideoExtension.size();
+    const std::string_view text = titleWithExtension.substr(0, titleWithExtension.size() - extensionBytes);
+    // A name over the file system's limit, or a path over MAX_PATH, would be no name at all: the title
+    // is cut to fit rather than given up.
+    size_t cut = CharacterBoundaryAtOrBefore(text, platform::kMaxPathBytes - folder.size() - extensionBytes);
+    cut = HostBoundaryAtOrBefore(text.substr(0, cut), kMaxHostNameBytes - extensionBytes);
+    if (cut == 0) {
+        return std::nullopt;
+    }
+    return std::string(text.substr(0, cut)).append(titleWithExtension.substr(text.size()));
 }

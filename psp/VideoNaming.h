@@ -2,6 +2,7 @@
 
 #include "psp/RenameList.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,3 +25,13 @@ std::string MakeNextVideoName(std::string_view folder, int firstNumber);
 /// extension, no separator (it would move the file elsewhere) and no leading dot (a hidden file on the
 /// receiving side).
 bool IsUsableTitleName(std::string_view titleWithExtension);
+
+/// Longest file name the file systems take, in bytes of the host's encoding.
+constexpr size_t kMaxHostNameBytes = 255;
+
+/// The name a title (with ".MP4" appended, as ReadVideoTitle gives it) gives a video in `folder` (a
+/// location string ending in its backslash): the title, cut at a character boundary where needed so
+/// that the name takes at most kMaxHostNameBytes on the host and the folder and name together stay
+/// within MAX_PATH. nullopt when the title cannot name the video (IsUsableTitleName) or nothing of it
+/// would be left. The thumbnail's name is the same stem with ".THM", as long.
+std::optional<std::string> MakeTitleFileName(std::string_view folder, std::string_view titleWithExtension);

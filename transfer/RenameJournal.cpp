@@ -1,11 +1,11 @@
 #include "transfer/RenameJournal.h"
 
-#include "platform/linux/MoveNoReplace.h"
 #include "platform/shell/UserDirs.h"
+#include "transfer/JournalFiles.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr std::string_view kHeader = "KOLVA title renames 1\n";
-constexpr std::string_view kPrefix = "renames-";
-constexpr std::string_view kTemporaryPrefix = ".tmp-";
+// The earlier version wrote the two paths of each entry only.
+constexpr std::string_view kHeader = "KOLVA title renames 2\n";
+constexpr std::string_view kHeaderWithoutIdentities = "KOLVA title renames 1\n";
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -32,33 +32,12 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string ReadAll(int fd) {
-    std::string bytes;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    return bytes;
-}
-
 void SyncFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
     }
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == 0 ? std::string("/") : path.substr(0, slash == std::string::npos ? 0 : slash);
 }
 
 bool IsFolder(const std::string& path) {
@@ -78,12 +57,78 @@ bool MakeFolders(const std::string& folder) {
     }
 }
 
-// Writes a new file beside `path`, locked and on disk, and puts it in the place of `path` in one step,
-// so that a journal is whole or absent. Returns the new file's descriptor, still locked, or -1.
+// A new file that is nothing else: never a link, a FIFO or another program's file under the name.
+int CreateFresh(const std::string& path) {
+    constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = open(path.c_str(), kFlags, 0600);
+    if (fd < 0 && errno == EEXIST && unlink(path.c_str()) == 0) {
+        fd = open(path.c_str(), kFlags, 0600);
+    }
+    // The replay reads only files of mode 0600, whatever the umask took away.
+    if (fd >= 0 && fchmod(fd, 0600) != 0) {
+        close(fd);
+        unlink(path.c_str());
+        return -1;
+    }
+    return fd;
+}
+
+std::string NewJournalPath() {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return JournalFolder() + "/" + std::string(journalfiles::kPrefix) + std::to_string(getpid()) + "-" +
+           std::to_string(stamp);
+}
+
+std::string FormatIdentity(const FileIdentity& identity) {
+    return std::to_string(identity.device) + " " + std::to_string(identity.inode) + " " +
+           std::to_string(identity.size) + " " + std::to_string(identity.modifiedSeconds) + " " +
+           std::to_string(identity.modifiedNanoseconds);
+}
+
+template <typename Number> bool ParseNumber(std::string_view& text, Number& number) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end == text.data()) {
+        return false;
+    }
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    return true;
+}
+
+// Five numbers parted by single spaces; an empty field is an entry without identity.
+std::optional<std::optional<FileIdentity>> ParseIdentity(std::string_view text) {
+    if (text.empty()) {
+        return std::optional<FileIdentity>();
+    }
+    FileIdentity identity;
+    auto spaced = [&text] {
+        if (text.empty() || text.front() != ' ') {
+            return false;
+        }
+        text.remove_prefix(1);
+        return true;
+    };
+    if (!ParseNumber(text, identity.device) || !spaced() || !ParseNumber(text, identity.inode) || !spaced() ||
+        !ParseNumber(text, identity.size) || !spaced() || !ParseNumber(text, identity.modifiedSeconds) ||
+        !spaced() || !ParseNumber(text, identity.modifiedNanoseconds) || !text.empty() ||
+        identity.modifiedNanoseconds >= 1'000'000'000) {
+        return std::nullopt;
+    }
+    return std::optional<FileIdentity>(identity);
+}
+
+} // namespace
+
+namespace journalfiles {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == 0 ? std::string("/") : path.substr(0, slash == std::string::npos ? 0 : slash);
+}
+
 int ReplaceFile(const std::string& path, std::string_view bytes) {
     const std::string temporary =
         FolderOf(path) + "/" + std::string(kTemporaryPrefix) + path.substr(path.rfind('/') + 1);
-    const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = CreateFresh(temporary);
     if (fd < 0) {
         return -1;
     }
@@ -97,63 +142,21 @@ int ReplaceFile(const std::string& path, std::string_view bytes) {
     return fd;
 }
 
-std::string NewJournalPath() {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    return JournalFolder() + "/" + std::string(kPrefix) + std::to_string(getpid()) + "-" +
-           std::to_string(stamp);
+} // namespace journalfiles
+
+FileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+            static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+            static_cast<uint32_t>(info.st_mtim.tv_nsec)};
 }
 
-// A journal being written when its program ended: no rename was made after it, so it goes.
-void RemoveAbandoned(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        unlink(path.c_str());
+std::optional<FileIdentity> IdentityOf(const std::string& hostPath) {
+    struct stat info {};
+    if (lstat(hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
     }
-    if (fd >= 0) {
-        close(fd);
-    }
+    return IdentityOf(info);
 }
-
-// Undoes the renames of one journal; what cannot be undone yet is left in it.
-void ReplayOne(const std::string& path, JournalReplay& replay) {
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
-    struct stat opened {};
-    struct stat named {};
-    // A journal whose program still runs is locked; one replaced while it was opened is left to the next
-    // look.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 || stat(path.c_str(), &named) != 0 ||
-        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
-        close(fd);
-        return;
-    }
-    const std::optional<std::vector<JournalEntry>> entries = ParseJournal(ReadAll(fd));
-    if (!entries) {
-        close(fd); // not a journal this program can read: left as it is
-        return;
-    }
-    std::vector<JournalEntry> kept;
-    for (auto entry = entries->rbegin(); entry != entries->rend(); ++entry) {
-        const int error = platform::host::MoveNoReplace(entry->titlePath, entry->hostPath);
-        if (error == 0) {
-            ++replay.restored;
-        } else if (error == EEXIST) {
-            replay.blocked.push_back(*entry);
-        } else if (error != ENOENT || !IsFolder(FolderOf(entry->titlePath))) {
-            kept.insert(kept.begin(), *entry);
-        }
-    }
-    if (kept.empty()) {
-        unlink(path.c_str());
-    } else if (const int replaced = ReplaceFile(path, FormatJournal(kept)); replaced >= 0) {
-        close(replaced);
-    }
-    close(fd);
-}
-
-} // namespace
 
 std::string JournalFolder() {
     return platform::shell::StateHome() + "/kolva";
@@ -181,11 +184,13 @@ RenameJournal& RenameJournal::operator=(RenameJournal&& other) noexcept {
 }
 
 bool RenameJournal::Write(const std::vector<JournalEntry>& entries) {
-    if (!MakeFolders(JournalFolder())) {
+    const std::string bytes = FormatJournal(entries);
+    // What the next start would not read must not be written: the renames would never come back.
+    if (bytes.size() > kMaxJournalBytes || !MakeFolders(JournalFolder())) {
         return false;
     }
     const std::string path = m_fd >= 0 ? m_path : NewJournalPath();
-    const int fd = ReplaceFile(path, FormatJournal(entries));
+    const int fd = journalfiles::ReplaceFile(path, bytes);
     if (fd < 0) {
         return false;
     }
@@ -206,56 +211,57 @@ void RenameJournal::Remove() {
     m_fd = -1;
 }
 
-JournalReplay ReplayRenameJournals() {
-    JournalReplay replay;
-    const std::string folder = JournalFolder();
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return replay;
-    }
-    std::vector<std::string> paths;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string_view name(entry->d_name);
-        if (name.starts_with(kPrefix)) {
-            paths.push_back(folder + "/" + entry->d_name);
-        } else if (name.starts_with(kTemporaryPrefix)) {
-            RemoveAbandoned(folder + "/" + entry->d_name);
-        }
-    }
-    closedir(dir);
-    for (const std::string& path : paths) {
-        ReplayOne(path, replay);
-    }
-    return replay;
-}
-
 std::string FormatJournal(const std::vector<JournalEntry>& entries) {
     std::string bytes(kHeader);
     for (const JournalEntry& entry : entries) {
         bytes.append(entry.hostPath).push_back('\0');
         bytes.append(entry.titlePath).push_back('\0');
+        if (entry.identity) {
+            bytes.append(FormatIdentity(*entry.identity));
+        }
+        bytes.push_back('\0');
     }
     return bytes;
 }
 
-std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view bytes) {
-    if (bytes.substr(0, kHeader.size()) != kHeader) {
+std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view bytes, size_t* damaged) {
+    size_t fields = 3;
+    if (bytes.starts_with(kHeaderWithoutIdentities)) {
+        fields = 2;
+        bytes.remove_prefix(kHeaderWithoutIdentities.size());
+    } else if (bytes.starts_with(kHeader)) {
+        bytes.remove_prefix(kHeader.size());
+    } else {
         return std::nullopt;
     }
-    bytes.remove_prefix(kHeader.size());
+    size_t left = 0;
     std::vector<JournalEntry> entries;
-    while (true) {
-        const size_t first = bytes.find('\0');
-        const size_t second = first == std::string_view::npos ? first : bytes.find('\0', first + 1);
-        if (second == std::string_view::npos) {
-            return entries;
+    while (!bytes.empty()) {
+        std::string_view field[3];
+        size_t taken = 0;
+        for (; taken < fields; ++taken) {
+            const size_t end = bytes.find('\0');
+            if (end == std::string_view::npos) {
+                break;
+            }
+            field[taken] = bytes.substr(0, end);
+            bytes.remove_prefix(end + 1);
         }
-        JournalEntry entry{std::string(bytes.substr(0, first)),
-                           std::string(bytes.substr(first + 1, second - first - 1))};
-        bytes.remove_prefix(second + 1);
+        if (taken < fields) {
+            ++left; // cut short
+            break;
+        }
+        const std::optional<std::optional<FileIdentity>> identity =
+            fields == 3 ? ParseIdentity(field[2]) : std::optional<FileIdentity>();
         // Only absolute paths were ever written; anything else is no entry of ours.
-        if (entry.hostPath.starts_with('/') && entry.titlePath.starts_with('/')) {
-            entries.push_back(std::move(entry));
+        if (!identity || !field[0].starts_with('/') || !field[1].starts_with('/')) {
+            ++left;
+            continue;
         }
+        entries.push_back({std::string(field[0]), std::string(field[1]), *identity});
     }
+    if (damaged != nullptr) {
+        *damaged = left;
+    }
+    return entries;
 }

@@ -3,6 +3,7 @@
 #include "platform/PathList.h"
 #include "platform/Volumes.h"
 #include "psp/DriveDetection.h"
+#include "transfer/ShownEntries.h"
 #include "transfer/VideoRenamePasses.h"
 
 #include <string_view>
@@ -48,13 +49,16 @@ FileOperationReport RunShellOperation(const FileOperationRequest& request, platf
     operation.pTo = request.target;
     operation.fFlags = request.flags | platform::FOF_RENAMEONCOLLISION | platform::FOF_WANTNUKEWARNING;
     std::vector<platform::FileOperationRecord> records;
+    const auto listed = request.pathList != nullptr
+                            ? platform::SplitPathList(request.pathList, request.capacity)
+                            : std::nullopt;
+    // The delete's question speaks of what the user sees: videos under their titles, no thumbnails.
+    const ListedEntries shown(listed ? *listed : std::vector<std::string_view>());
+    operation.shownEntries = listed && request.wFunc == platform::FO_DELETE ? &shown : nullptr;
 
     FileOperationReport report;
     report.shellResult = platform::SHFileOperationA(&operation, request.capacity, ui, &records);
     report.anyAborted = operation.fAnyOperationsAborted;
-    const auto listed = request.pathList != nullptr
-                            ? platform::SplitPathList(request.pathList, request.capacity)
-                            : std::nullopt;
     if (!listed) {
         return report;
     }

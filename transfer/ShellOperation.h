@@ -15,7 +15,7 @@ struct FileOperationRequest {
     size_t capacity = 0;
     const char* target = nullptr; ///< the folder copied into; for a delete the location on show
     unsigned wFunc = platform::FO_COPY;
-    unsigned flags = 0;    ///< the callers' extra flags: FOF_ALLOWUNDO or 0
+    unsigned flags = 0;    ///< the callers' extra flags: FOF_ALLOWUNDO or 0; FOF_NOCONFIRMATION unattended
     void* owner = nullptr; ///< the window that owns the dialogs, or null
 };
 

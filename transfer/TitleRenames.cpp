@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -22,14 +23,20 @@ void Forget(TitleRenames* renames) {
     alive.erase(std::remove(alive.begin(), alive.end(), renames), alive.end());
 }
 
-// A rename as the host sees it: the file as it is stored, and the title name beside it as written.
+// A rename as the host sees it: the file as it is stored, the title name beside it as written, and
+// what tells the file apart from another that may bear the title name later.
 std::optional<JournalEntry> HostEntry(std::string_view from, std::string_view to) {
     auto source = platform::host::ResolveLocation(from);
     auto target = platform::host::ResolveLocation(to);
     if (!source || !target || target->givenName.empty()) {
         return std::nullopt;
     }
-    return JournalEntry{source->path, platform::host::JoinHostPath(target->folder, target->givenName)};
+    auto identity = IdentityOf(source->path);
+    if (!identity) {
+        return std::nullopt;
+    }
+    return JournalEntry{source->path, platform::host::JoinHostPath(target->folder, target->givenName),
+                        identity};
 }
 
 bool Exists(const std::string& path) {
@@ -55,7 +62,8 @@ TitleRenames::~TitleRenames() {
 
 TitleRenames::TitleRenames(TitleRenames&& other) noexcept
     : m_list(std::move(other.m_list)), m_entries(std::move(other.m_entries)),
-      m_journal(std::move(other.m_journal)), m_operations(std::move(other.m_operations)) {
+      m_locations(std::move(other.m_locations)), m_journal(std::move(other.m_journal)),
+      m_operations(std::move(other.m_operations)) {
     Alive().push_back(this);
 }
 
@@ -64,6 +72,7 @@ TitleRenames& TitleRenames::operator=(TitleRenames&& other) noexcept {
         Restore();
         m_list = std::move(other.m_list);
         m_entries = std::move(other.m_entries);
+        m_locations = std::move(other.m_locations);
         m_journal = std::move(other.m_journal);
         m_operations = std::move(other.m_operations);
     }
@@ -103,11 +112,18 @@ TitleRenames TitleRenames::Make(char* pathList, size_t capacity, const VideoRena
     if (plan.empty() || !renames.m_journal.Write(plan)) {
         return renames;
     }
-    renames.m_list.reset(RenameVideosToTitles(pathList, capacity, {readTitle, operations.rename}));
+    // Only a rename the journal holds is made (or undone, for a thumbnail whose video failed).
+    const auto journalled = [&](std::string_view from, std::string_view to) {
+        const std::pair<std::string, std::string> names{from, to};
+        const bool held = planned.contains(names) || planned.contains(std::pair(names.second, names.first));
+        return held && operations.rename(from, to);
+    };
+    renames.m_list.reset(RenameVideosToTitles(pathList, capacity, {readTitle, journalled}));
     for (const RenameNode* node = renames.m_list.get(); node; node = node->m_next) {
         const auto entry = planned.find(std::pair(node->m_path, node->m_newPath));
         if (entry != planned.end()) {
             renames.m_entries.push_back(entry->second);
+            renames.m_locations.push_back(entry->first);
         }
     }
     if (renames.m_entries.empty()) {
@@ -123,15 +139,30 @@ void TitleRenames::Restore() {
     if (!m_list) {
         return;
     }
-    RestoreRenames(m_list.get(), m_operations);
+    // What leaves the journal is what was put back, known by the rename's own outcome: that the title
+    // name is still there says nothing, when it is the own name of another video of the drag.
+    std::set<std::pair<std::string, std::string>> putBack;
+    const VideoRenameOperations recording{m_operations.readTitle,
+                                          [&](std::string_view from, std::string_view to) {
+                                              const bool done = m_operations.rename(from, to);
+                                              if (done) {
+                                                  putBack.emplace(std::string(to), std::string(from));
+                                              }
+                                              return done;
+                                          }};
+    RestoreRenames(m_list.get(), recording);
     m_list.reset();
     std::vector<JournalEntry> left;
-    for (JournalEntry& entry : m_entries) {
-        if (Exists(entry.titlePath) || FolderMissing(entry.titlePath)) {
-            left.push_back(std::move(entry));
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        // A title file gone with its folder present was moved or deleted by someone else: nothing to
+        // put back.
+        if (!putBack.contains(m_locations[i]) &&
+            (Exists(m_entries[i].titlePath) || FolderMissing(m_entries[i].titlePath))) {
+            left.push_back(std::move(m_entries[i]));
         }
     }
     m_entries.clear();
+    m_locations.clear();
     if (left.empty()) {
         m_journal.Remove();
         return;

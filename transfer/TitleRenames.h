@@ -4,6 +4,8 @@
 #include "transfer/RenameJournal.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
 
 /// The PSP videos of a drag and their thumbnails, renamed to the videos' titles so that the receiving
@@ -37,6 +39,8 @@ public:
 private:
     RenameListPtr m_list;
     std::vector<JournalEntry> m_entries;
+    /// Each entry's rename as the list records it (own and title location), to tell it was put back.
+    std::vector<std::pair<std::string, std::string>> m_locations;
     RenameJournal m_journal;
     VideoRenameOperations m_operations;
 };

@@ -139,11 +139,12 @@ void RenameCopiesOutOfPsp(std::vector<TransferredEntry>& entries) {
             continue;
         }
         const std::optional<std::string> title = ReadVideoTitle(listed);
-        if (!title || !IsUsableTitleName(*title)) {
+        const auto name = title ? MakeTitleFileName(FolderOf(entry.result), *title) : std::nullopt;
+        if (!name) {
             continue;
         }
         std::string stem(FolderOf(entry.result));
-        stem.append(*title, 0, title->size() - kExtensionBytes);
+        stem.append(*name, 0, name->size() - kExtensionBytes);
         RenameWithThumbnail(entries, entry, stem);
     }
 }

@@ -5,13 +5,16 @@
 #include "platform/linux/ResolvedPath.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace platform::host {
 
 namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Why the target cannot take an entry of this name and size as it is; empty when it can.
 std::string_view TargetProblem(std::string_view name, const struct stat& info, const TargetFacts& facts) {
@@ -34,19 +37,18 @@ public:
     FolderScan(OperationContext& context, const TargetFacts& facts, PlannedEntry& plan, EntryResult& result)
         : m_context(context), m_facts(facts), m_plan(plan), m_result(result) {}
 
-    void Walk(const std::string& folder) {
+    /// Walks the folder open at `fd`, whose path (as the copy will name what lies below it) is `folder`.
+    void Walk(int fd, const std::string& folder) {
         if (m_context.Cancelled()) {
             return;
         }
-        DIR* dir = opendir(folder.c_str());
-        if (dir == nullptr) {
+        const std::optional<std::vector<std::string>> names = NamesInFolder(fd);
+        if (!names) {
             return; // the copy itself names what cannot be read
         }
-        while (const dirent* entry = readdir(dir)) {
-            std::string_view name = entry->d_name;
+        for (const std::string& name : *names) {
             struct stat info {};
-            if (name == "." || name == ".." ||
-                fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
                 continue;
             }
             std::string path = JoinHostPath(folder, name);
@@ -58,12 +60,16 @@ public:
                     break;
                 }
             } else if (S_ISDIR(info.st_mode)) {
-                Walk(path);
+                // Never through a link: the copy will not follow one either.
+                const int child = openat(fd, name.c_str(), kFolderFlags);
+                if (child >= 0) {
+                    Walk(child, path);
+                    close(child);
+                }
             } else if (S_ISREG(info.st_mode)) {
                 m_plan.bytes += static_cast<uint64_t>(info.st_size);
             }
         }
-        closedir(dir);
     }
 
 private:
@@ -116,7 +122,10 @@ PlannedEntry ScanEntry(OperationContext& context, std::string_view location, con
         return plan;
     }
     if (plan.kind == SourceKind::Folder) {
-        FolderScan(context, target.facts, plan, result).Walk(plan.hostPath);
+        if (const int fd = open(plan.hostPath.c_str(), kFolderFlags); fd >= 0) {
+            FolderScan(context, target.facts, plan, result).Walk(fd, plan.hostPath);
+            close(fd);
+        }
     }
     plan.refused = context.Cancelled();
     return plan;

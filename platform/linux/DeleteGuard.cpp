@@ -20,6 +20,9 @@ bool Contains(const std::vector<std::string>& paths, std::string_view path) {
 } // namespace
 
 DeleteGuard::DeleteGuard() : m_home(RealPath(shell::HomeFolder())) {
+    if (m_home.empty() || stat(m_home.c_str(), &m_homeInfo) != 0) {
+        m_homeInfo = {};
+    }
     for (const MountRecord& mount : CurrentMounts()) {
         m_mountPoints.push_back(mount.mountPoint);
     }
@@ -51,17 +54,28 @@ bool DeleteGuard::IsMountPoint(const std::string& canonicalPath) const {
 
 std::string_view DeleteGuard::Problem(const std::string& hostPath) const {
     const std::string path = Canonical(hostPath);
-    if (path == "/" || Contains(m_driveFolders, path)) {
-        return texts::kDriveRoot;
-    }
     struct stat self {};
     struct stat parent {};
     const std::string parentPath = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
-    if (IsMountPoint(path) || (lstat(path.c_str(), &self) == 0 && S_ISDIR(self.st_mode) &&
-                               stat(parentPath.c_str(), &parent) == 0 && self.st_dev != parent.st_dev)) {
+    if (lstat(path.c_str(), &self) != 0 || stat(parentPath.c_str(), &parent) != 0) {
+        self = {};
+        parent = {};
+    }
+    return ProblemOf(path, self, parent);
+}
+
+std::string_view DeleteGuard::ProblemOf(const std::string& path, const struct stat& self,
+                                        const struct stat& holder) const {
+    if (path == "/" || Contains(m_driveFolders, path)) {
+        return texts::kDriveRoot;
+    }
+    if (IsMountPoint(path) || (S_ISDIR(self.st_mode) && self.st_dev != holder.st_dev)) {
         return texts::kMountPoint;
     }
-    if (!m_home.empty() && path == m_home) {
+    // By identity too: the home folder may be reached by another path (a bind mount).
+    const bool isHome = S_ISDIR(self.st_mode) && m_homeInfo.st_ino != 0 && self.st_dev == m_homeInfo.st_dev &&
+                        self.st_ino == m_homeInfo.st_ino;
+    if (isHome || (!m_home.empty() && path == m_home)) {
         return texts::kHomeFolder;
     }
     if (!m_home.empty() && IsStrictlyBelow(m_home, path)) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 // What a delete must never touch, whatever the list holds: the Delete key in My Computer would
@@ -18,6 +19,11 @@ public:
     /// may be deleted.
     std::string_view Problem(const std::string& hostPath) const;
 
+    /// The same for an object already looked at: `path` has no link above its last name, `self` is the
+    /// object found there and `holder` the folder that holds it. Nothing is looked up by name.
+    std::string_view ProblemOf(const std::string& path, const struct stat& self,
+                               const struct stat& holder) const;
+
     /// True when a host path, as found during a walk, is a mount point.
     bool IsMountPoint(const std::string& canonicalPath) const;
 
@@ -28,6 +34,7 @@ private:
     std::vector<std::string> m_mountPoints;
     std::vector<std::string> m_driveFolders;
     std::string m_home;
+    struct stat m_homeInfo {};
 };
 
 } // namespace platform::host

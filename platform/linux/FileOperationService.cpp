@@ -33,7 +33,7 @@ public:
         if (operation.wFunc == FO_COPY) {
             host::RunCopy(context, *entries, operation.pTo != nullptr ? operation.pTo : "", out);
         } else if (operation.wFunc == FO_DELETE) {
-            host::RunDelete(context, *entries, out);
+            host::RunDelete(context, *entries, operation.shownEntries, out);
         } else {
             host::EntryResult refused;
             context.Refuse(std::string(host::texts::kUnsupported), refused);

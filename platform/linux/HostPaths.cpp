@@ -65,6 +65,16 @@ std::optional<std::vector<std::string>> NamesInFolder(const std::string& folder)
     return names;
 }
 
+std::string PathInOpenFolder(int folderFd, std::string_view name, const std::string& fallback) {
+    static const bool procThere = access("/proc/self/fd", X_OK) == 0;
+    if (!procThere) {
+        return fallback;
+    }
+    std::string path = "/proc/self/fd/" + std::to_string(folderFd) + "/";
+    path += name;
+    return path;
+}
+
 bool IsOnRemovableDrive(std::string_view location) {
     if (DriveIndexOf(location) < 0) {
         return false;

@@ -22,6 +22,11 @@ std::optional<std::vector<std::string>> NamesInFolder(int folderFd);
 /// The same for a folder by its path.
 std::optional<std::vector<std::string>> NamesInFolder(const std::string& folder);
 
+/// A path that names `name` in an open folder, whatever has become of the folder's own path since it
+/// was opened ("/proc/self/fd/N/name": the kernel goes to the open folder itself), for a call that
+/// takes a path; `fallback` where /proc is not there to do it.
+std::string PathInOpenFolder(int folderFd, std::string_view name, const std::string& fallback);
+
 /// True when the drive of a location string is removable (a memory stick).
 bool IsOnRemovableDrive(std::string_view location);
 

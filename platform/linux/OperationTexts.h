@@ -17,6 +17,7 @@ inline constexpr std::string_view kHoldsMountPoint = "マウント ポイント�
 inline constexpr std::string_view kHoldsDrive = "ドライブのフォルダーを含むフォルダーは削除できません";
 inline constexpr std::string_view kHomeFolder = "ホーム フォルダーは削除できません";
 inline constexpr std::string_view kHoldsHomeFolder = "ホーム フォルダーを含むフォルダーは削除できません";
+inline constexpr std::string_view kLeadsElsewhere = "確認した後でパスの指す先が変わりました";
 inline constexpr std::string_view kIntoItself =
     "コピー先のフォルダーは、コピー元のフォルダーのサブフォルダーです";
 inline constexpr std::string_view kTargetMissing = "コピー先のフォルダーが見つかりません";

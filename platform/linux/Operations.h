@@ -12,8 +12,9 @@ namespace platform::host {
 void RunCopy(OperationContext& context, const std::vector<std::string_view>& entries, std::string_view target,
              std::vector<FileOperationRecord>& records);
 
-/// FO_DELETE of the list; `records` holds one record per entry, in list order.
+/// FO_DELETE of the list, its question speaking of what `shown` (may be null) says the user sees;
+/// `records` holds one record per entry, in list order.
 void RunDelete(OperationContext& context, const std::vector<std::string_view>& entries,
-               std::vector<FileOperationRecord>& records);
+               const IShownEntries* shown, std::vector<FileOperationRecord>& records);
 
 } // namespace platform::host

@@ -16,10 +16,12 @@ namespace platform::host {
 
 namespace {
 
-std::optional<std::string> ReadLink(const std::string& path) {
+constexpr int kReadFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::optional<std::string> ReadLinkAt(int folderFd, const std::string& name) {
     std::string target(256, '\0');
     for (;;) {
-        ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        ssize_t n = readlinkat(folderFd, name.c_str(), target.data(), target.size());
         if (n < 0) {
             return std::nullopt;
         }
@@ -41,49 +43,89 @@ void KeepTimes(const std::string& path, const struct stat& info, int flags) {
 std::optional<std::string> TreeCopier::CopyEntry(const PlannedEntry& plan, const std::string& folder,
                                                  DestinationNames& names, EntryResult& result) {
     m_plan = &plan;
+    // The entry itself is found by its path, as the scan found it; everything below it through the
+    // folders opened on the way down.
+    const Source source{AT_FDCWD, plan.hostPath, plan.hostPath, plan.name};
     switch (plan.kind) {
     case SourceKind::File:
         return m_files.Copy(plan.hostPath, folder, plan.name, names, result);
     case SourceKind::Folder:
-        return CopyFolder(plan.hostPath, plan.name, folder, names, result);
+        return CopyFolder(source, folder, names, result);
     case SourceKind::Symlink:
-        return CopySymlink(plan.hostPath, plan.name, folder, names, result);
+        return CopySymlink(source, folder, names, result);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> TreeCopier::CopyFolder(const std::string& source, const std::string& name,
-                                                  const std::string& folder, DestinationNames& names,
-                                                  EntryResult& result) {
+std::optional<std::string> TreeCopier::CopyAsFound(const Source& source, const std::string& folder,
+                                                   DestinationNames& names, int openError,
+                                                   EntryResult& result) {
+    struct stat info {};
+    if (fstatat(source.folderFd, source.at.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        m_context.Refuse(texts::CopyError(source.name, texts::ReasonOf(errno)), result);
+        return std::nullopt;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return CopySymlink(source, folder, names, result);
+    }
+    if (S_ISREG(info.st_mode)) {
+        return m_files.Copy(PathInOpenFolder(source.folderFd, source.at, source.path), folder, source.name,
+                            names, result);
+    }
+    m_context.Refuse(texts::CopyError(source.name, S_ISDIR(info.st_mode) ? texts::ReasonOf(openError)
+                                                                         : std::string(texts::kNotRegular)),
+                     result);
+    return std::nullopt;
+}
+
+std::optional<std::string> TreeCopier::CopyFolder(const Source& source, const std::string& folder,
+                                                  DestinationNames& names, EntryResult& result) {
+    // Opened without following a link: a folder swapped for one since it was looked at is copied as
+    // what it is now, and whatever happens to its path meanwhile, its contents are read from it.
+    UniqueFd opened(FileIo().OpenAt(source.folderFd, source.at.c_str(), kReadFolder));
+    int openError = opened ? 0 : errno;
+    if (openError == ELOOP || openError == ENOTDIR) {
+        return CopyAsFound(source, folder, names, openError, result);
+    }
     struct stat info {};
     std::optional<std::string> given;
     while (!given) {
-        int error = lstat(source.c_str(), &info) == 0 ? 0 : errno;
+        int error = (opened ? fstat(opened.Get(), &info)
+                            : fstatat(source.folderFd, source.at.c_str(), &info, AT_SYMLINK_NOFOLLOW)) == 0
+                        ? 0
+                        : errno;
         if (error == 0) {
             // Private until its contents are in; the source's mode is set at the end.
             given = m_files.Place(
-                name, true, names,
+                source.name, true, names,
                 [&](const std::string& chosen) {
                     return FileIo().MakeFolder(JoinHostPath(folder, chosen), S_IRWXU) == 0 ? 0 : errno;
                 },
                 &error);
         }
-        if (!given && !m_context.RetryAfter(texts::CopyError(name, texts::ReasonOf(error)), result)) {
+        if (!given && !m_context.RetryAfter(texts::CopyError(source.name, texts::ReasonOf(error)), result)) {
             return std::nullopt;
         }
     }
     std::string destination = JoinHostPath(folder, *given);
-    CopyChildren(source, name, destination, result);
+    while (!opened &&
+           m_context.RetryAfter(texts::CopyError(source.name, texts::ReasonOf(openError)), result)) {
+        opened = UniqueFd(FileIo().OpenAt(source.folderFd, source.at.c_str(), kReadFolder));
+        openError = errno;
+    }
+    if (opened) {
+        CopyChildren(opened.Get(), source, destination, result);
+    }
     (void)chmod(destination.c_str(), info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX));
     KeepTimes(destination, info, 0);
     return given;
 }
 
-void TreeCopier::CopyChildren(const std::string& source, const std::string& name,
-                              const std::string& destination, EntryResult& result) {
+void TreeCopier::CopyChildren(int folderFd, const Source& source, const std::string& destination,
+                              EntryResult& result) {
     std::optional<std::vector<std::string>> children;
-    while (!(children = NamesInFolder(source))) {
-        if (!m_context.RetryAfter(texts::CopyError(name, texts::ReasonOf(errno)), result)) {
+    while (!(children = NamesInFolder(folderFd))) {
+        if (!m_context.RetryAfter(texts::CopyError(source.name, texts::ReasonOf(errno)), result)) {
             return;
         }
     }
@@ -93,37 +135,38 @@ void TreeCopier::CopyChildren(const std::string& source, const std::string& name
             result.Note(EntryOutcome::Cancelled, {});
             return;
         }
-        std::string path = JoinHostPath(source, child);
-        struct stat info {};
-        if (m_plan->excluded.count(path) != 0) {
+        const Source inner{folderFd, child, JoinHostPath(source.path, child), child};
+        if (m_plan->excluded.count(inner.path) != 0) {
             continue;
         }
-        if (lstat(path.c_str(), &info) != 0) {
+        struct stat info {};
+        if (fstatat(folderFd, child.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             m_context.Refuse(texts::CopyError(child, texts::ReasonOf(errno)), result);
         } else if (S_ISREG(info.st_mode)) {
-            m_files.Copy(path, destination, child, names, result);
+            m_files.Copy(PathInOpenFolder(folderFd, child, inner.path), destination, child, names, result);
         } else if (S_ISDIR(info.st_mode)) {
-            CopyFolder(path, child, destination, names, result);
+            CopyFolder(inner, destination, names, result);
         } else if (S_ISLNK(info.st_mode)) {
-            CopySymlink(path, child, destination, names, result);
+            CopySymlink(inner, destination, names, result);
         } else {
             m_context.Refuse(texts::CopyError(child, texts::kNotRegular), result);
         }
     }
 }
 
-std::optional<std::string> TreeCopier::CopySymlink(const std::string& source, const std::string& name,
-                                                   const std::string& folder, DestinationNames& names,
-                                                   EntryResult& result) {
+std::optional<std::string> TreeCopier::CopySymlink(const Source& source, const std::string& folder,
+                                                   DestinationNames& names, EntryResult& result) {
     for (;;) {
         struct stat info {};
         std::optional<std::string> target =
-            lstat(source.c_str(), &info) == 0 ? ReadLink(source) : std::nullopt;
+            fstatat(source.folderFd, source.at.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                ? ReadLinkAt(source.folderFd, source.at)
+                : std::nullopt;
         int error = errno;
         std::optional<std::string> given;
         if (target) {
             given = m_files.Place(
-                name, false, names,
+                source.name, false, names,
                 [&](const std::string& chosen) {
                     return FileIo().MakeSymlink(*target, JoinHostPath(folder, chosen)) == 0 ? 0 : errno;
                 },
@@ -135,10 +178,10 @@ std::optional<std::string> TreeCopier::CopySymlink(const std::string& source, co
         }
         if (error == EPERM || error == EOPNOTSUPP) {
             // FAT and exFAT have no links at all; trying again cannot help.
-            m_context.Refuse(texts::CopyError(name, texts::kNoSymlinks), result);
+            m_context.Refuse(texts::CopyError(source.name, texts::kNoSymlinks), result);
             return std::nullopt;
         }
-        if (!m_context.RetryAfter(texts::CopyError(name, texts::ReasonOf(error)), result)) {
+        if (!m_context.RetryAfter(texts::CopyError(source.name, texts::ReasonOf(error)), result)) {
             return std::nullopt;
         }
     }

@@ -8,7 +8,10 @@
 
 namespace platform::host {
 
-/// Copies a planned entry: a file, a folder with all it holds, or a symbolic link as a link.
+/// Copies a planned entry: a file, a folder with all it holds, or a symbolic link as a link. Below the
+/// entry the walk goes through the folders it has opened, never following a link: a folder swapped
+/// for a link while the copy runs is copied as the link, and what a folder held is read from that
+/// folder even when its path has come to lead elsewhere.
 class TreeCopier {
 public:
     TreeCopier(OperationContext& context, FileCopier& files) : m_context(context), m_files(files) {}
@@ -19,13 +22,23 @@ public:
                                          DestinationNames& names, EntryResult& result);
 
 private:
-    std::optional<std::string> CopyFolder(const std::string& source, const std::string& name,
-                                          const std::string& folder, DestinationNames& names,
-                                          EntryResult& result);
-    std::optional<std::string> CopySymlink(const std::string& source, const std::string& name,
-                                           const std::string& folder, DestinationNames& names,
-                                           EntryResult& result);
-    void CopyChildren(const std::string& source, const std::string& name, const std::string& destination,
+    /// A source as the walk reaches it.
+    struct Source {
+        int folderFd;     ///< the open folder that holds it (AT_FDCWD for the entry itself)
+        std::string at;   ///< its name there (the entry's whole path)
+        std::string path; ///< its path as the scan wrote it, for the plan's exclusions
+        std::string name; ///< its name, for messages and for the copy
+    };
+
+    std::optional<std::string> CopyFolder(const Source& source, const std::string& folder,
+                                          DestinationNames& names, EntryResult& result);
+    std::optional<std::string> CopySymlink(const Source& source, const std::string& folder,
+                                           DestinationNames& names, EntryResult& result);
+    /// A folder that turned out to be something else when opened (`openError`), copied as what it is
+    /// now.
+    std::optional<std::string> CopyAsFound(const Source& source, const std::string& folder,
+                                           DestinationNames& names, int openError, EntryResult& result);
+    void CopyChildren(int folderFd, const Source& source, const std::string& destination,
                       EntryResult& result);
 
     OperationContext& m_context;

@@ -36,8 +36,8 @@ uint64_t CountBelow(int fd) {
 
 } // namespace
 
-uint64_t TreeRemover::CountItems(const std::string& hostPath) {
-    int fd = open(hostPath.c_str(), kFolderFlags);
+uint64_t TreeRemover::CountItems(const ConfirmedItem& item) {
+    int fd = open(item.path.c_str(), kFolderFlags);
     if (fd < 0) {
         return 1;
     }
@@ -46,28 +46,47 @@ uint64_t TreeRemover::CountItems(const std::string& hostPath) {
     return count;
 }
 
-bool TreeRemover::Remove(const std::string& hostPath, bool countItems, EntryResult& result) {
-    m_countItems = countItems;
-    const size_t slash = hostPath.rfind('/');
-    const std::string folder = slash == 0 ? "/" : hostPath.substr(0, slash);
-    UniqueFd fd;
-    struct stat info {};
-    while (!(fd = UniqueFd(FileIo().Open(folder, kFolderFlags & ~O_NOFOLLOW, 0))) ||
-           fstat(fd.Get(), &info) != 0) {
-        if (!m_context.RetryAfter(texts::DeleteError(hostPath.substr(slash + 1), texts::ReasonOf(errno)),
-                                  result)) {
-            return false;
+std::optional<ReachedItem> TreeRemover::Reach(const ConfirmedItem& item, EntryResult& result, bool* gone) {
+    *gone = false;
+    for (;;) {
+        ReachedItem reached = ReachItem(item);
+        const std::string name = item.path.substr(item.path.rfind('/') + 1);
+        switch (reached.outcome) {
+        case ReachOutcome::Reached:
+            if (std::string_view problem = m_guard.ProblemOf(item.path, reached.self, reached.folderInfo);
+                !problem.empty()) {
+                m_context.Refuse(texts::DeleteError(name, problem), result);
+                return std::nullopt;
+            }
+            return reached;
+        case ReachOutcome::Gone:
+            *gone = true;
+            return std::nullopt;
+        case ReachOutcome::Elsewhere:
+            m_context.Refuse(texts::DeleteError(name, texts::kLeadsElsewhere), result);
+            return std::nullopt;
+        case ReachOutcome::Failed:
+            break;
+        }
+        if (!m_context.RetryAfter(texts::DeleteError(name, texts::ReasonOf(reached.error)), result)) {
+            return std::nullopt;
         }
     }
-    struct stat self {};
-    const std::string name = hostPath.substr(slash + 1);
-    dev_t device =
-        fstatat(fd.Get(), name.c_str(), &self, AT_SYMLINK_NOFOLLOW) == 0 ? self.st_dev : info.st_dev;
-    return RemoveAt(fd.Get(), name, DeleteGuard::Canonical(hostPath), device, result);
+}
+
+bool TreeRemover::Remove(const ConfirmedItem& item, bool countItems, EntryResult& result) {
+    m_countItems = countItems;
+    bool gone = false;
+    std::optional<ReachedItem> reached = Reach(item, result, &gone);
+    if (!reached) {
+        return gone; // gone already
+    }
+    return RemoveAt(reached->folder.Get(), reached->name, item.path, reached->self.st_dev, &item.self,
+                    result);
 }
 
 bool TreeRemover::RemoveAt(int folderFd, const std::string& name, const std::string& path, dev_t device,
-                           EntryResult& result) {
+                           const ItemIdentity* expected, EntryResult& result) {
     for (;;) {
         struct stat info {};
         int error = 0;
@@ -76,14 +95,24 @@ bool TreeRemover::RemoveAt(int folderFd, const std::string& name, const std::str
             if (error == ENOENT) {
                 return true; // gone already
             }
+        } else if (expected != nullptr && !expected->Matches(info)) {
+            m_context.Refuse(texts::DeleteError(name, texts::kLeadsElsewhere), result);
+            return false;
         } else if (S_ISDIR(info.st_mode)) {
             if (info.st_dev != device || m_guard.IsMountPoint(path)) {
                 m_context.Refuse(texts::DeleteError(name, texts::kMountPoint), result);
                 return false;
             }
             UniqueFd fd(FileIo().OpenAt(folderFd, name.c_str(), kFolderFlags));
-            if (!fd) {
+            struct stat opened {};
+            if (!fd || fstat(fd.Get(), &opened) != 0) {
                 error = errno;
+            } else if (expected != nullptr ? !expected->Matches(opened) : opened.st_dev != device) {
+                // Swapped since it was looked at: what was opened is not what was checked.
+                m_context.Refuse(texts::DeleteError(name, expected != nullptr ? texts::kLeadsElsewhere
+                                                                              : texts::kMountPoint),
+                                 result);
+                return false;
             } else if (!RemoveChildren(fd.Get(), path, device, result)) {
                 return false;
             }
@@ -118,7 +147,7 @@ bool TreeRemover::RemoveChildren(int fd, const std::string& path, dev_t device, 
             result.Note(EntryOutcome::Cancelled, {});
             return false;
         }
-        all = RemoveAt(fd, name, JoinHostPath(path, name), device, result) && all;
+        all = RemoveAt(fd, name, JoinHostPath(path, name), device, nullptr, result) && all;
     }
     return all;
 }

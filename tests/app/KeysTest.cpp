@@ -2,6 +2,7 @@
 #include "app/CNavToolBar.h"
 #include "app/Resources.h"
 #include "tests/fakes/FakeFileOperations.h"
+#include "tests/fakes/Mp4Builder.h"
 #include "transfer/gui/FileOperationDialogs.h"
 
 #include <QKeyEvent>
@@ -150,7 +151,9 @@ TEST_F(KeysTest, DeleteOnTheStickAsksThenDeletesTheVideoWithItsThumbnail) {
     m_window.Select({"clip.mp4"});
     dialogs.answers = {false};
     m_window.Key(Qt::Key_Delete, Qt::ShiftModifier);
-    EXPECT_EQ(dialogs.questions.size(), 1u);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    // One item shown, one item asked about, and the question says it goes for good.
+    EXPECT_EQ(dialogs.questions[0].text, "'clip.mp4' を削除しますか?");
     EXPECT_TRUE(std::filesystem::exists(m_window.Stick().Path() / "clip.mp4"));
     EXPECT_TRUE(std::filesystem::exists(m_window.Stick().Path() / "clip.THM"));
     EXPECT_GE(m_window.RowOf("clip.mp4"), 0);
@@ -163,6 +166,20 @@ TEST_F(KeysTest, DeleteOnTheStickAsksThenDeletesTheVideoWithItsThumbnail) {
     EXPECT_FALSE(std::filesystem::exists(m_window.Stick().Path() / "clip.THM"));
     EXPECT_EQ(m_window.RowOf("clip.mp4"), -1);
     EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(KeysTest, DeleteAsksAboutAVideoUnderTheTitleTheListShows) {
+    fakes::ScriptedFileOperationUi dialogs;
+    ScopedFileOperationDialogs answering(dialogs);
+    fakes::WriteTitledMp4(m_window.Stick().Path() / "M4V00001.MP4", u"運動会");
+    m_window.Stick().WriteFile("M4V00001.THM", "thumbnail");
+    ASSERT_EQ(m_window.List().NavigateTo(""), 0);
+    m_window.Select({"運動会.MP4"});
+    dialogs.answers = {false};
+    m_window.Key(Qt::Key_Delete);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].text, "'運動会.MP4' を削除しますか?");
+    EXPECT_TRUE(std::filesystem::exists(m_window.Stick().Path() / "M4V00001.THM"));
 }
 
 } // namespace

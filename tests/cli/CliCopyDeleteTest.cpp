@@ -85,10 +85,62 @@ TEST_F(CliCopyDeleteTest, DeleteOnTheStickWithYesAndWithoutATerminal) {
     EXPECT_NE(result.err.find("P:\\clip.MP4"), std::string::npos) << result.err;
     EXPECT_TRUE(Exists("stick/clip.mp4"));
 
+    // The stick has no trash: --yes alone never deletes for good, and says how to.
     result = Cli({"delete", "--yes", Host("stick/clip.mp4").string()});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out,
+              "P:\\clip.MP4\tthe trash cannot take it; left in place (--permanent deletes it for good)\n"
+              "P:\\clip.THM\tthe trash cannot take it; left in place (--permanent deletes it for good)\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Names("stick"), (Strings{"MP_ROOT", "PSP", "clip.THM", "clip.mp4"}));
+
+    result = Cli({"delete", "--yes", "--permanent", Host("stick/clip.mp4").string()});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(Names("stick"), (Strings{"MP_ROOT", "PSP"}));
+}
+
+TEST_F(CliCopyDeleteTest, WithYesWhatTheTrashTakesGoesThereAndTheRestStays) {
+    m_temp.WriteFile("c/src/a.txt", "a");
+    m_temp.WriteFile("stick/b.txt", "b");
+    const auto result = Cli({"delete", "--yes", "C:\\src\\a.txt", "P:\\b.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "P:\\b.txt\tthe trash cannot take it; left in place (--permanent deletes it for good)\n");
+    EXPECT_FALSE(Exists("c/src/a.txt"));
+    EXPECT_EQ(Names("home/.local/share/Trash/files"), (Strings{"a.txt"}));
+    EXPECT_TRUE(Exists("stick/b.txt"));
+}
+
+TEST_F(CliCopyDeleteTest, OnATerminalAVideoIsAskedAboutByItsTitleAndGoesForGoodFromTheStick) {
+    fakes::WriteTitledMp4(Host("stick/MP_ROOT/100MNV01/M4V00001.MP4"), u"運動会");
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00001.THM", "thumb");
+    auto result = OnTerminal({"delete", "P:\\MP_ROOT\\100MNV01\\M4V00001.MP4"}, "n\n");
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.out.find("'運動会.MP4' を削除しますか? [y/N] "), std::string::npos) << result.out;
+    EXPECT_EQ(Names("stick/MP_ROOT/100MNV01"), (Strings{"M4V00001.MP4", "M4V00001.THM"}));
+
+    result = OnTerminal({"delete", "P:\\MP_ROOT\\100MNV01\\M4V00001.MP4"}, "y\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(Names("stick/MP_ROOT/100MNV01").empty());
+}
+
+TEST_F(CliCopyDeleteTest, DotDotInAHostPathGoesUpFromWhereALinkLeads) {
+    m_temp.WriteFile("c/dir/sub/in-sub.txt", "s");
+    m_temp.WriteFile("c/dir/b.txt", "beside the link's target");
+    m_temp.WriteFile("c/b.txt", "beside the link");
+    std::filesystem::create_directory_symlink("dir/sub", Host("c/link"));
+    auto result =
+        RunCli({"delete", "--permanent", "--yes", "link/../b.txt"}, Environment(), Host("c").string());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(Exists("c/dir/b.txt"));
+    EXPECT_EQ(Read("c/b.txt"), "beside the link");
+
+    // A link named last is the link, with or without a slash after it.
+    result = RunCli({"delete", "--permanent", "--yes", "link/"}, Environment(), Host("c").string());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(std::filesystem::is_symlink(Host("c/link")));
+    EXPECT_EQ(Read("c/dir/sub/in-sub.txt"), "s");
 }
 
 TEST_F(CliCopyDeleteTest, OnATerminalDeleteAsksAndTakesTheAnswer) {

@@ -20,7 +20,7 @@ protected:
 
     cli::CommandOutput Copy(const Strings& args) { return cli::CopyForOutput(args, m_ui); }
     cli::CommandOutput Delete(const Strings& args, bool permanent) {
-        return cli::DeleteForOutput(args, permanent, m_ui);
+        return cli::DeleteForOutput(args, permanent, false, m_ui);
     }
 
     UnattendedFileOperationUi m_ui{false};
@@ -90,13 +90,37 @@ TEST_F(TransferCommandsTest, DeleteTakesTheThumbnailAlongAndReportsWhatWasDeclin
     EXPECT_TRUE(Exists("stick/clip.mp4"));
 
     UnattendedFileOperationUi yes(true);
-    output = cli::DeleteForOutput({"P:\\clip.mp4"}, true, yes);
+    output = cli::DeleteForOutput({"P:\\clip.mp4"}, true, true, yes);
     EXPECT_EQ(output.status, 0);
     EXPECT_EQ(output.out, "");
     EXPECT_EQ(output.err, "");
     EXPECT_FALSE(Exists("stick/clip.mp4"));
     EXPECT_FALSE(Exists("stick/clip.THM"));
-    EXPECT_EQ(m_shell.lastFlags, 0x4008u);
+    EXPECT_EQ(m_shell.lastFlags, 0x4018u); // --yes: nobody is asked
+}
+
+TEST_F(TransferCommandsTest, WhatTheTrashCannotTakeIsLeftAndListedWithTheWayToDeleteIt) {
+    // The shell leaves what it could not put in the trash, nobody being there to agree to more.
+    class TrashlessShell final : public platform::IFileOperationService {
+    public:
+        unsigned flags = 0;
+        int Run(platform::SHFILEOPSTRUCTA& operation, size_t, platform::IFileOperationUi&,
+                std::vector<platform::FileOperationRecord>* records) override {
+            flags = operation.fFlags;
+            records->push_back(
+                {"P:\\a.MP4", {}, platform::EntryOutcome::NotTrashed, "'a.mp4' を削除できません"});
+            records->push_back({"C:\\b.txt", {}, platform::EntryOutcome::Done, {}});
+            return 1;
+        }
+    } shell;
+    platform::ScopedFileOperationService guard(shell);
+    UnattendedFileOperationUi yes(true);
+    const auto output = cli::DeleteForOutput({"P:\\a.mp4", "C:\\b.txt"}, false, true, yes);
+    EXPECT_EQ(shell.flags, 0x4058u);
+    EXPECT_EQ(output.out,
+              "P:\\a.MP4\tthe trash cannot take it; left in place (--permanent deletes it for good)\n");
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(output.status, 1);
 }
 
 TEST_F(TransferCommandsTest, AnErrorOfNoEntryIsReportedOnItsOwn) {

@@ -91,7 +91,8 @@ int CopyingFileOperations::Run(platform::SHFILEOPSTRUCTA& operation, size_t from
         return 1;
     }
     const bool copy = operation.wFunc == platform::FO_COPY;
-    bool go = copy || ui.Ask(platform::Question::ConfirmDelete, "delete?");
+    bool go = copy || (operation.fFlags & platform::FOF_NOCONFIRMATION) != 0 ||
+              ui.Ask(platform::Question::ConfirmDelete, "delete?");
     ui.BeginProgress(operation.wFunc, 0);
     for (size_t i = 0; i < entries->size(); ++i) {
         const std::string_view source = (*entries)[i];

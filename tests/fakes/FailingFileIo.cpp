@@ -1,6 +1,7 @@
 #include "tests/fakes/FailingFileIo.h"
 
 #include <cerrno>
+#include <filesystem>
 
 namespace fakes {
 
@@ -53,8 +54,25 @@ void FailingFileIo::Wrote(ssize_t count) {
     }
 }
 
+namespace {
+
+// A path through an open folder ("/proc/self/fd/N/name") as the folder's own path shows it, so that a
+// test names the file whichever way the engine reaches it.
+std::string AsShown(const std::string& path) {
+    constexpr std::string_view kPrefix = "/proc/self/fd/";
+    if (path.compare(0, kPrefix.size(), kPrefix) != 0) {
+        return path;
+    }
+    const size_t slash = path.find('/', kPrefix.size());
+    std::error_code error;
+    const auto folder = std::filesystem::read_symlink(path.substr(0, slash), error);
+    return error || slash == std::string::npos ? path : folder.string() + path.substr(slash);
+}
+
+} // namespace
+
 int FailingFileIo::Open(const std::string& path, int flags, mode_t mode) {
-    if (!openPathPart.empty() && path.find(openPathPart) != std::string::npos && open.Fire()) {
+    if (!openPathPart.empty() && AsShown(path).find(openPathPart) != std::string::npos && open.Fire()) {
         return -1;
     }
     return m_real.Open(path, flags, mode);
@@ -142,6 +160,7 @@ int FailingFileIo::UnlinkAt(int folderFd, const char* name, int flags) {
 
 platform::host::TrashResult FailingFileIo::Trash(const std::string& path, int* error) {
     ++trashCalls;
+    trashedPaths.push_back(path);
     if (trash.Fire()) {
         *error = trash.error;
         return trashResult;

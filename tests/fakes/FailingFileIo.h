@@ -47,6 +47,7 @@ public:
     int syncRangeCalls = 0;
     int syncFileSystemCalls = 0;
     int trashCalls = 0;
+    std::vector<std::string> trashedPaths; ///< the path of each move to the trash, in order
 
     int Open(const std::string& path, int flags, mode_t mode) override;
     int OpenAt(int folderFd, const char* name, int flags) override;

@@ -2,6 +2,7 @@
 #include "tests/platform/FileOperationWorld.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,77 @@ TEST_F(CopyTest, CopiesFilesFoldersAndLinksAsTheyAre) {
     EXPECT_EQ(ui.lastProgressBytes, big.size() + 9); // every byte counted once
     EXPECT_TRUE(NoTemporaryFiles());
     EXPECT_EQ(io.syncFileSystemCalls, 0); // a fixed drive is left to the system's write-back
+}
+
+TEST_F(CopyTest, AFolderSwappedForALinkMidCopyIsNeverFollowed) {
+    temp.WriteFile("src/top/sub/1.txt", "one");
+    temp.WriteFile("src/top/sub/2.txt", "two");
+    temp.WriteFile("src/top/sub/inner/3.txt", "three");
+    temp.WriteFile("secret/1.txt", "secret");
+    temp.WriteFile("secret/2.txt", "secret");
+    temp.WriteFile("secret/inner/3.txt", "secret");
+    temp.MakeDir("dst");
+    // As soon as the first file of "sub" is being written, "sub" becomes a link to the secret folder.
+    bool swapped = false;
+    io.afterWrite = [&](uint64_t) {
+        if (!std::exchange(swapped, true)) {
+            std::filesystem::rename(Host("src/top/sub"), Host("src/top/sub.moved"));
+            std::filesystem::create_directory_symlink(Host("secret"), Host("src/top/sub"));
+        }
+    };
+
+    EXPECT_EQ(Copy({OnC("src/top")}, OnC("dst")), 0);
+
+    ASSERT_TRUE(swapped);
+    // What "sub" held is read from the folder the walk opened, wherever its path leads by then.
+    EXPECT_EQ(Read("dst/top/sub/1.txt"), "one");
+    EXPECT_EQ(Read("dst/top/sub/2.txt"), "two");
+    EXPECT_EQ(Read("dst/top/sub/inner/3.txt"), "three");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Host("dst"))) {
+        EXPECT_FALSE(entry.is_symlink()) << entry.path();
+        if (entry.is_regular_file()) {
+            EXPECT_NE(fakes::ReadBytes(entry.path()), "secret") << entry.path();
+        }
+    }
+}
+
+TEST_F(CopyTest, AFolderSwappedForALinkBeforeTheCopyIsCopiedAsTheLink) {
+    temp.WriteFile("src/top/sub/1.txt", "one");
+    temp.WriteFile("secret/1.txt", "secret");
+    temp.MakeDir("dst");
+    // The look before the copy saw a folder; the copy finds a link.
+    class SwappingUi final : public platform::IFileOperationUi {
+    public:
+        SwappingUi(fakes::ScriptedFileOperationUi& ui, std::function<void()> swap)
+            : m_ui(ui), m_swap(std::move(swap)) {}
+        bool Ask(platform::Question kind, std::string_view text) override { return m_ui.Ask(kind, text); }
+        platform::ErrorAnswer ReportError(std::string_view message, bool canRetry) override {
+            return m_ui.ReportError(message, canRetry);
+        }
+        void BeginProgress(unsigned wFunc, uint64_t total) override {
+            m_swap();
+            m_ui.BeginProgress(wFunc, total);
+        }
+        void UpdateProgress(std::string_view name, uint64_t done) override {
+            m_ui.UpdateProgress(name, done);
+        }
+        void EndProgress() override { m_ui.EndProgress(); }
+        bool CancelRequested() override { return m_ui.CancelRequested(); }
+
+    private:
+        fakes::ScriptedFileOperationUi& m_ui;
+        std::function<void()> m_swap;
+    } swapping(ui, [&] {
+        std::filesystem::rename(Host("src/top/sub"), Host("src/top/sub.moved"));
+        std::filesystem::create_directory_symlink(Host("secret"), Host("src/top/sub"));
+    });
+    shownTo = &swapping;
+
+    EXPECT_EQ(Copy({OnC("src/top")}, OnC("dst")), 0);
+
+    EXPECT_EQ(std::filesystem::read_symlink(Host("dst/top/sub")), Host("secret"));
+    EXPECT_EQ(Read("secret/1.txt"), "secret");
+    shownTo = &ui;
 }
 
 TEST_F(CopyTest, KeepsModesAndTimes) {

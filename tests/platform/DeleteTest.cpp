@@ -2,8 +2,12 @@
 #include "tests/fakes/ScopedEnv.h"
 #include "tests/platform/FileOperationWorld.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -12,6 +16,50 @@ using platform::EntryOutcome;
 using platform::ErrorAnswer;
 using platform::Question;
 namespace texts = platform::host::texts;
+
+// The test's dialogs, with something done to the files while the question is open.
+class MeddlingUi final : public platform::IFileOperationUi {
+public:
+    MeddlingUi(fakes::ScriptedFileOperationUi& ui, std::function<void()> meddle)
+        : m_ui(ui), m_meddle(std::move(meddle)) {}
+
+    bool Ask(Question kind, std::string_view text) override {
+        if (m_meddle) {
+            std::exchange(m_meddle, {})();
+        }
+        return m_ui.Ask(kind, text);
+    }
+    ErrorAnswer ReportError(std::string_view message, bool canRetry) override {
+        return m_ui.ReportError(message, canRetry);
+    }
+    void BeginProgress(unsigned wFunc, uint64_t total) override { m_ui.BeginProgress(wFunc, total); }
+    void UpdateProgress(std::string_view name, uint64_t done) override { m_ui.UpdateProgress(name, done); }
+    void EndProgress() override { m_ui.EndProgress(); }
+    bool CancelRequested() override { return m_ui.CancelRequested(); }
+
+private:
+    fakes::ScriptedFileOperationUi& m_ui;
+    std::function<void()> m_meddle;
+};
+
+// What a window showing the list would say: the entries it hides, and names it shows.
+class ListedAs final : public platform::IShownEntries {
+public:
+    ListedAs(std::vector<size_t> hidden, std::map<size_t, std::string> names)
+        : m_hidden(std::move(hidden)), m_names(std::move(names)) {}
+
+    bool IsShown(size_t entry) const override {
+        return std::find(m_hidden.begin(), m_hidden.end(), entry) == m_hidden.end();
+    }
+    std::string ShownName(size_t entry) const override {
+        const auto found = m_names.find(entry);
+        return found != m_names.end() ? found->second : std::string();
+    }
+
+private:
+    std::vector<size_t> m_hidden;
+    std::map<size_t, std::string> m_names;
+};
 
 class DeleteTest : public optest::FileOperationWorld {
 protected:
@@ -212,6 +260,198 @@ TEST_F(DeleteTest, AFolderHoldingAnotherDrivesFolderIsNeverDeleted) {
     EXPECT_EQ(ui.errors, std::vector<std::string>{texts::DeleteError("media", texts::kHoldsDrive)});
     EXPECT_TRUE(ui.questions.empty());
     EXPECT_EQ(Read("media/card/photo.jpg"), "p");
+}
+
+TEST_F(DeleteTest, WhatIsRemovedIsWhatWasConfirmed) {
+    // Each case meddles with "dir/d/me" while the question is open; the home folder is "users/me".
+    struct Case {
+        const char* name;
+        unsigned flags;
+        std::function<void(const std::filesystem::path& root)> meddle;
+        std::vector<std::string> kept; ///< below the case's folder, afterwards
+    };
+    namespace fs = std::filesystem;
+    const Case cases[] = {
+        {"its folder swapped for a link to the folder holding the home folder",
+         kShiftDeleteFlags,
+         [](const fs::path& root) {
+             fs::rename(root / "dir/d", root / "dir/d.old");
+             fs::create_directory_symlink(root / "users", root / "dir/d");
+         },
+         {"users/me/notes.txt", "dir/d.old/me/mine.txt"}},
+        {"the same, to the trash",
+         optest::kDropFlags,
+         [](const fs::path& root) {
+             fs::rename(root / "dir/d", root / "dir/d.old");
+             fs::create_directory_symlink(root / "users", root / "dir/d");
+         },
+         {"users/me/notes.txt", "dir/d.old/me/mine.txt"}},
+        {"itself swapped for a link to the home folder",
+         kShiftDeleteFlags,
+         [](const fs::path& root) {
+             fs::rename(root / "dir/d/me", root / "dir/d/me.old");
+             fs::create_directory_symlink(root / "users/me", root / "dir/d/me");
+         },
+         {"users/me/notes.txt", "dir/d/me", "dir/d/me.old/mine.txt"}},
+        {"itself replaced by another folder of its name",
+         kShiftDeleteFlags,
+         [](const fs::path& root) {
+             fs::rename(root / "dir/d/me", root / "dir/d/me.old");
+             fakes::WriteBytes(root / "dir/d/me/new.txt", "new");
+         },
+         {"dir/d/me/new.txt", "dir/d/me.old/mine.txt"}},
+    };
+    int number = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string root = "case" + std::to_string(++number) + "/";
+        temp.WriteFile(root + "users/me/notes.txt", "n");
+        temp.WriteFile(root + "dir/d/me/mine.txt", "m");
+        temp.WriteFile(root + "other.txt", "o");
+        fakes::ScopedEnv home("HOME", Host(root + "users/me").string());
+        ui = {};
+        io.trashCalls = 0;
+        io.trashedPaths.clear();
+        io.trash = {0, -1};
+        io.trashResult = platform::host::TrashResult::Done; // the trash is told, and moves nothing
+        ui.answers = {true};
+        ui.errorAnswers = {ErrorAnswer::Skip};
+        MeddlingUi meddling(ui, [&] { test.meddle(Host(root)); });
+        shownTo = &meddling;
+
+        EXPECT_NE(Delete({OnC(root + "dir/d/me"), OnC(root + "other.txt")}, test.flags), 0);
+
+        EXPECT_EQ(ui.errors, std::vector<std::string>{texts::DeleteError("me", texts::kLeadsElsewhere)});
+        EXPECT_EQ(records.at(0).outcome, EntryOutcome::Failed);
+        for (const std::string& kept : test.kept) {
+            EXPECT_TRUE(Exists(root + kept)) << kept;
+        }
+        // The rest goes on.
+        EXPECT_EQ(records.at(1).outcome, EntryOutcome::Done);
+        if (test.flags == optest::kDropFlags) {
+            EXPECT_EQ(io.trashedPaths, std::vector<std::string>{Host(root + "other.txt").string()});
+        } else {
+            EXPECT_FALSE(Exists(root + "other.txt"));
+        }
+        shownTo = &ui;
+    }
+}
+
+TEST_F(DeleteTest, ItemsAreRemovedThroughTheFoldersTheyLieInNotThroughLinks) {
+    // Asked for through a link to its folder, an item is found where it really lies, and the trash is
+    // handed that path.
+    temp.WriteFile("real/x.txt", "x");
+    temp.WriteFile("real/y.txt", "y");
+    std::filesystem::create_directory_symlink(Host("real"), Host("via"));
+    io.trash = {0, -1};
+    io.trashResult = platform::host::TrashResult::Done;
+    ui.answers = {true, true};
+    EXPECT_EQ(Delete({OnC("via/x.txt")}), 0);
+    EXPECT_EQ(io.trashedPaths, std::vector<std::string>{Host("real/x.txt").string()});
+    EXPECT_EQ(Delete({OnC("via/y.txt")}, kShiftDeleteFlags), 0);
+    EXPECT_FALSE(Exists("real/y.txt"));
+    EXPECT_TRUE(Exists("via"));
+}
+
+TEST_F(DeleteTest, WithNobodyToAskNothingGoesForGoodUnlessThatWasAskedFor) {
+    struct Case {
+        const char* name;
+        std::string location;
+        std::string file;
+        unsigned flags;
+        std::optional<platform::host::TrashResult> trash; // nullopt: no move to the trash expected
+        EntryOutcome outcome;
+    };
+    const Case cases[] = {
+        {"a stick has no trash", OnR("clip.mp4"), "stick/clip.mp4", optest::kDropFlags, std::nullopt,
+         EntryOutcome::NotTrashed},
+        {"a drive whose trash cannot take it", OnC("a.txt"), "a.txt", optest::kDropFlags,
+         platform::host::TrashResult::NotSupported, EntryOutcome::NotTrashed},
+        {"a drive with a trash", OnC("b.txt"), "b.txt", optest::kDropFlags, platform::host::TrashResult::Done,
+         EntryOutcome::Done},
+        {"for good on a stick", OnR("c.mp4"), "stick/c.mp4", kShiftDeleteFlags, std::nullopt,
+         EntryOutcome::Done},
+        {"for good on a drive", OnC("d.txt"), "d.txt", kShiftDeleteFlags, std::nullopt, EntryOutcome::Done},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        temp.WriteFile(test.file, "data");
+        ui = {};
+        io.trashCalls = 0;
+        io.trash = {EOPNOTSUPP, -1};
+        io.trashResult = test.trash.value_or(platform::host::TrashResult::NotSupported);
+
+        const int result = Delete({test.location}, test.flags | platform::FOF_NOCONFIRMATION);
+
+        EXPECT_EQ(result == 0, test.outcome == EntryOutcome::Done);
+        EXPECT_TRUE(ui.questions.empty());
+        EXPECT_TRUE(ui.errors.empty());
+        EXPECT_EQ(io.trashCalls, test.trash ? 1 : 0);
+        EXPECT_EQ(records.at(0).outcome, test.outcome);
+        const bool deletedHere = test.outcome == EntryOutcome::Done && !test.trash;
+        EXPECT_EQ(Exists(test.file), !deletedHere);
+        if (test.outcome == EntryOutcome::NotTrashed) {
+            const std::string name = test.file.substr(test.file.rfind('/') + 1);
+            EXPECT_EQ(records[0].reason, texts::DeleteError(name, texts::kCannotTrash));
+            EXPECT_TRUE(aborted);
+        }
+    }
+}
+
+TEST_F(DeleteTest, TheQuestionSpeaksOfWhatTheListShows) {
+    temp.WriteFile("stick/M4V00001.MP4", "video");
+    temp.WriteFile("stick/M4V00001.THM", "thumb");
+    temp.WriteFile("stick/M4V00002.MP4", "video");
+    temp.WriteFile("stick/M4V00002.THM", "thumb");
+    temp.WriteFile("clip.MP4", "video");
+    temp.WriteFile("clip.THM", "thumb");
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        unsigned flags;
+        ListedAs listed;
+        std::string question;
+    };
+    const Case cases[] = {
+        {"a video with its thumbnail, by its title",
+         {OnR("M4V00001.MP4"), OnR("M4V00001.THM")},
+         optest::kDropFlags,
+         ListedAs({1}, {{0, "運動会.MP4"}}),
+         "'運動会.MP4' を削除しますか?"},
+        {"the same where the trash takes it",
+         {OnC("clip.MP4"), OnC("clip.THM")},
+         optest::kDropFlags,
+         ListedAs({1}, {{0, "運動会.MP4"}}),
+         "'運動会.MP4' をごみ箱に移しますか?"},
+        {"a video shown by its own name",
+         {OnR("M4V00001.MP4"), OnR("M4V00001.THM")},
+         kShiftDeleteFlags,
+         ListedAs({1}, {}),
+         "'M4V00001.MP4' を削除しますか?"},
+        {"two videos with their thumbnails",
+         {OnR("M4V00001.MP4"), OnR("M4V00002.MP4"), OnR("M4V00001.THM"), OnR("M4V00002.THM")},
+         optest::kDropFlags,
+         ListedAs({2, 3}, {{0, "a.MP4"}, {1, "b.MP4"}}),
+         "これらの 2 個の項目を削除しますか?"},
+        {"a thumbnail whose video cannot be deleted",
+         {OnR("M4V00009.MP4"), OnR("M4V00001.THM")},
+         optest::kDropFlags,
+         ListedAs({1}, {{0, "運動会.MP4"}}),
+         "'M4V00001.THM' を削除しますか?"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ui = {};
+        ui.errorAnswers = {ErrorAnswer::Skip};
+        listed = &test.listed;
+        EXPECT_NE(Delete(test.entries, test.flags), 0); // answered no
+        ASSERT_EQ(ui.questions.size(), 1u);
+        EXPECT_EQ(ui.questions[0].text, test.question);
+        EXPECT_EQ(ui.questions[0].kind, Question::ConfirmDelete);
+    }
+    listed = nullptr;
+    EXPECT_EQ(Names("stick"),
+              (std::vector<std::string>{"M4V00001.MP4", "M4V00001.THM", "M4V00002.MP4", "M4V00002.THM"}));
 }
 
 } // namespace

@@ -94,14 +94,11 @@ std::string FatImage::Unavailable() {
 
 FatImage::FatImage(const std::filesystem::path& folder, const std::filesystem::path& mountPoint,
                    unsigned kilobytes, bool readOnly)
-    : m_mountPoint(mountPoint) {
-    const std::string image = (folder / "fat.img").string();
+    : m_image(folder / "fat.img"), m_mountPoint(mountPoint), m_readOnly(readOnly) {
     std::filesystem::create_directories(mountPoint);
-    if (!Run({FindProgram("mkfs.vfat"), "-C", image, std::to_string(kilobytes)})) {
-        return;
+    if (Run({FindProgram("mkfs.vfat"), "-C", m_image.string(), std::to_string(kilobytes)})) {
+        Mount();
     }
-    Run({FindProgram("fusefat"), "-o", readOnly ? "ro" : "rw+", image, mountPoint.string()});
-    m_mounted = WaitFor(mountPoint, true);
 }
 
 FatImage::~FatImage() {
@@ -109,6 +106,19 @@ FatImage::~FatImage() {
         Run({Unmounter(), "-u", m_mountPoint.string()});
         WaitFor(m_mountPoint, false);
     }
+}
+
+bool FatImage::Mount() {
+    Run({FindProgram("fusefat"), "-o", m_readOnly ? "ro" : "rw+", m_image.string(), m_mountPoint.string()});
+    m_mounted = WaitFor(m_mountPoint, true);
+    return m_mounted;
+}
+
+bool FatImage::Remount() {
+    if (m_mounted && (!Run({Unmounter(), "-u", m_mountPoint.string()}) || !WaitFor(m_mountPoint, false))) {
+        return false;
+    }
+    return Mount();
 }
 
 std::string ExFatImage::Unavailable() {

@@ -22,8 +22,16 @@ public:
 
     bool Mounted() const { return m_mounted; }
 
+    /// Unmounts the image and mounts it again, as a stick pulled out and put back: every file gets the
+    /// inode number of a new mount. Returns Mounted().
+    bool Remount();
+
 private:
+    bool Mount();
+
+    std::filesystem::path m_image;
     std::filesystem::path m_mountPoint;
+    bool m_readOnly = false;
     bool m_mounted = false;
 };
 

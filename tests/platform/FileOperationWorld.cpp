@@ -40,6 +40,7 @@ int FileOperationWorld::Run(unsigned wFunc, const std::vector<std::string>& sour
     operation.pFrom = list.data();
     operation.pTo = wFunc == platform::FO_COPY ? target.c_str() : nullptr;
     operation.fFlags = flags;
+    operation.shownEntries = listed;
     int result = platform::SHFileOperationA(&operation, list.size(), *shownTo, &records);
     aborted = operation.fAnyOperationsAborted;
     return result;

@@ -58,6 +58,8 @@ protected:
     fakes::ScriptedFileOperationUi ui;
     /// The dialogs the operation talks to: `ui`, or a test's own that passes the calls on to it.
     platform::IFileOperationUi* shownTo = &ui;
+    /// What the window would say the user sees of a delete's list; null: nothing said.
+    const platform::IShownEntries* listed = nullptr;
     std::vector<platform::FileOperationRecord> records;
     bool aborted = false;
 };

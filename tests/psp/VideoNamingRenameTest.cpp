@@ -26,6 +26,9 @@ public:
     std::filesystem::path Host(const std::string& name) const {
         return m_temp.Path() / "stick/MP_ROOT/100MNV01" / name;
     }
+    std::filesystem::path OnStick(const std::string& relative) const {
+        return m_temp.Path() / "stick" / relative;
+    }
     void Video(const std::string& name, std::u16string_view title, fakes::PspMp4Options options = {}) const {
         fakes::WriteTitledMp4(Host(name), title, options);
     }
@@ -123,7 +126,6 @@ TEST(VideoNamingRenameTest, VideoThatCannotTakeItsTitleKeepsItsPathAndThumbnail)
         {"title name taken by another file", u"abc", true, {"abc.MP4"}},
         {"title name taken in another case", u"abc", true, {"ABC.mp4"}},
         {"title already the video's own name", u"M4V00001", true, {}},
-        {"new path beyond MAX_PATH", std::u16string(240, u'x'), true, {}},
     };
     for (const auto& c : cases) {
         Stick stick;
@@ -143,6 +145,43 @@ TEST(VideoNamingRenameTest, VideoThatCannotTakeItsTitleKeepsItsPathAndThumbnail)
         EXPECT_EQ(renames, nullptr) << c.name;
         EXPECT_EQ(list.Paths(), (std::vector<std::string>{kVideo, kNotes, kThumbnail})) << c.name;
         EXPECT_EQ(stick.Names(), before) << c.name;
+    }
+}
+
+TEST(VideoNamingRenameTest, ALongTitleIsCutToANameTheFileSystemTakes) {
+    // 100 characters of three bytes each: the reader keeps 85 (255 bytes), the file system takes 83
+    // with ".MP4", and in the video folder MAX_PATH leaves room for 78. Names over 255 bytes fail on
+    // the temporary folder's file system as they do on the stick.
+    const std::u16string title(100, u'あ');
+    auto repeated = [](size_t count) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i) {
+            text += "あ";
+        }
+        return text;
+    };
+    struct Case {
+        std::string folder;
+        std::string hostFolder;
+        size_t characters;
+    };
+    for (const Case& c : {Case{"P:\\", "", 83}, Case{kFolder, "MP_ROOT/100MNV01/", 78}}) {
+        Stick stick;
+        fakes::WriteTitledMp4(stick.OnStick(c.hostFolder + "M4V00001.MP4"), title);
+        const std::string video = c.folder + "M4V00001.MP4";
+        const std::string thumbnail = c.folder + "M4V00001.THM";
+        fakes::WriteBytes(stick.OnStick(c.hostFolder + "M4V00001.THM"), "thumbnail");
+        PathListBuffer list({video, thumbnail}, 2 * 260);
+
+        RenameListPtr renames(RenameVideosToTitles(list.Data(), list.Capacity()));
+
+        const std::string stem = c.folder + repeated(c.characters);
+        EXPECT_EQ(list.Paths(), (std::vector<std::string>{stem + ".THM", stem + ".MP4"})) << c.folder;
+        const std::filesystem::path host = stick.OnStick(c.hostFolder + repeated(c.characters));
+        EXPECT_TRUE(std::filesystem::exists(host.string() + ".MP4")) << c.folder;
+        EXPECT_TRUE(std::filesystem::exists(host.string() + ".THM")) << c.folder;
+        RestoreRenames(renames.get());
+        EXPECT_TRUE(std::filesystem::exists(stick.OnStick(c.hostFolder + "M4V00001.MP4"))) << c.folder;
     }
 }
 

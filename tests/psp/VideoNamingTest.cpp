@@ -1,5 +1,7 @@
 #include "psp/VideoNaming.h"
 
+#include "platform/CodePage.h"
+#include "platform/PathMap.h"
 #include "platform/Volumes.h"
 #include "tests/fakes/FakeVolumes.h"
 #include "tests/fakes/TempDir.h"
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,6 +29,71 @@ TEST(VideoNamingTest, RecognisesOnlyPspVideoNames) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsVideoFileName(c.name), c.expected) << c.name;
+    }
+}
+
+std::string Repeat(std::string_view unit, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text.append(unit);
+    }
+    return text;
+}
+
+struct TitleNameCase {
+    const char* name;
+    unsigned codePage;
+    std::string folder;
+    std::string title; ///< as the reader gives it, ".MP4" appended
+    std::optional<std::string> expected;
+};
+
+TEST(VideoNamingTest, ALongTitleIsCutAtACharacterToFitTheNameAndThePath) {
+    const std::string a = "あ";               // three bytes in UTF-8
+    const std::string aShiftJis = "\x82\xa0"; // the same in two bytes of Shift-JIS, three on the host
+    const std::string kanaShiftJis = "\xb1";  // half-width ｱ: one byte of Shift-JIS, three on the host
+    const std::string root = "P:\\";
+    const std::string videos = "P:\\MP_ROOT\\100MNV01\\"; // 20 bytes: 235 are left for the title text
+    const TitleNameCase cases[] = {
+        {"short", platform::kCodePageUtf8, videos, "花火.MP4", "花火.MP4"},
+        {"83 characters fit 255 bytes", platform::kCodePageUtf8, root, Repeat(a, 83) + ".MP4",
+         Repeat(a, 83) + ".MP4"},
+        {"84 characters do not", platform::kCodePageUtf8, root, Repeat(a, 84) + ".MP4",
+         Repeat(a, 83) + ".MP4"},
+        {"the longest the reader gives", platform::kCodePageUtf8, root, Repeat(a, 85) + ".MP4",
+         Repeat(a, 83) + ".MP4"},
+        {"ASCII", platform::kCodePageUtf8, root, std::string(255, 'x') + ".MP4",
+         std::string(251, 'x') + ".MP4"},
+        {"never inside a character", platform::kCodePageUtf8, root, std::string(249, 'x') + a + ".MP4",
+         std::string(249, 'x') + ".MP4"},
+        {"the path limit comes first", platform::kCodePageUtf8, videos, Repeat(a, 84) + ".MP4",
+         Repeat(a, 78) + ".MP4"},
+        {"one byte left", platform::kCodePageUtf8, "P:\\" + std::string(250, 'f') + "\\", "x" + a + ".MP4",
+         "x.MP4"},
+        {"not one character left", platform::kCodePageUtf8, "P:\\" + std::string(250, 'f') + "\\", a + ".MP4",
+         std::nullopt},
+        {"no room for the extension", platform::kCodePageUtf8, "P:\\" + std::string(251, 'f') + "\\", "x.MP4",
+         std::nullopt},
+        {"a separator", platform::kCodePageUtf8, root, std::string(300, 'x') + "\\y.MP4", std::nullopt},
+        {"a leading dot", platform::kCodePageUtf8, root, "." + std::string(300, 'x') + ".MP4", std::nullopt},
+        {"only the extension", platform::kCodePageUtf8, root, ".MP4", std::nullopt},
+        {"Shift-JIS counted on the host", platform::kCodePageShiftJis, root, Repeat(aShiftJis, 127) + ".MP4",
+         Repeat(aShiftJis, 83) + ".MP4"},
+        {"Shift-JIS that fits", platform::kCodePageShiftJis, root, Repeat(aShiftJis, 83) + ".MP4",
+         Repeat(aShiftJis, 83) + ".MP4"},
+        {"half-width kana grow threefold", platform::kCodePageShiftJis, root,
+         Repeat(kanaShiftJis, 200) + ".MP4", Repeat(kanaShiftJis, 83) + ".MP4"},
+        {"Shift-JIS under the path limit", platform::kCodePageShiftJis, "P:\\" + std::string(150, 'f') + "\\",
+         Repeat(aShiftJis, 127) + ".MP4", Repeat(aShiftJis, 50) + ".MP4"},
+    };
+    for (const auto& c : cases) {
+        platform::ScopedCodePage codePage(c.codePage);
+        const std::optional<std::string> name = MakeTitleFileName(c.folder, c.title);
+        EXPECT_EQ(name, c.expected) << c.name;
+        if (name) {
+            EXPECT_LE(c.folder.size() + name->size(), platform::kMaxPathBytes) << c.name;
+            EXPECT_LE(platform::AnsiToHost(*name).value_or("").size(), kMaxHostNameBytes) << c.name;
+        }
     }
 }
 

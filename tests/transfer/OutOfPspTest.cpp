@@ -107,6 +107,24 @@ TEST_F(OutOfPspTest, AStickToAnotherRemovableDrive) {
     EXPECT_EQ(Results(report), (Strings{"R:\\旅行.MP4", "R:\\旅行.THM"}));
 }
 
+TEST_F(OutOfPspTest, ALongTitleIsCutToFitTheNameAndThePath) {
+    // 100 characters of three bytes: 83 fit a name of 255 bytes with ".MP4"; under "C:\dst\" MAX_PATH
+    // leaves room for 82.
+    auto repeated = [](size_t count) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i) {
+            text += "あ";
+        }
+        return text;
+    };
+    WriteVideo("M4V00001.MP4", std::u16string(100, u'あ'));
+    EXPECT_EQ(Results(Copy({OnStick("M4V00001.MP4")}, "R:\\")),
+              (Strings{"R:\\" + repeated(83) + ".MP4", "R:\\" + repeated(83) + ".THM"}));
+    EXPECT_EQ(Results(Copy({OnStick("M4V00001.MP4")}, "C:\\dst")),
+              (Strings{"C:\\dst\\" + repeated(82) + ".MP4", "C:\\dst\\" + repeated(82) + ".THM"}));
+    EXPECT_EQ(Names("c/dst"), (Strings{repeated(82) + ".MP4", repeated(82) + ".THM"}));
+}
+
 TEST_F(OutOfPspTest, ShiftJisTitleWhoseSecondByteLooksLikeABackslash) {
     platform::ScopedCodePage shiftJis(platform::kCodePageShiftJis);
     // "ソ" is 0x83 0x5C in Shift-JIS: its second byte is no separator.

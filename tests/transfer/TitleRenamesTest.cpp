@@ -2,6 +2,7 @@
 
 #include "tests/transfer/TitledStick.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,6 +15,8 @@ using transfertest::TitledStick;
 using TitleRenamesTest = TitledStick;
 
 TEST_F(TitleRenamesTest, TitlesOutWithAJournalAndBackWhenRestored) {
+    const auto identity = IdentityOf(Host("M4V00001.MP4").string());
+    ASSERT_TRUE(identity);
     std::string buffer = Buffer({"M4V00001.MP4", "M4V00001.THM"});
     TitleRenames renames = TitleRenames::Make(buffer.data(), buffer.size());
     EXPECT_EQ(Entries(buffer), (std::vector<std::string>{P("花火.THM"), P("花火.MP4")}));
@@ -21,7 +24,8 @@ TEST_F(TitleRenamesTest, TitlesOutWithAJournalAndBackWhenRestored) {
     EXPECT_TRUE(fs::exists(Host("花火.THM")));
     EXPECT_FALSE(fs::exists(Host("M4V00001.MP4")));
     ASSERT_EQ(renames.Entries().size(), 2u);
-    EXPECT_EQ(renames.Entries()[1], (JournalEntry{Host("M4V00001.MP4").string(), Host("花火.MP4").string()}));
+    EXPECT_EQ(renames.Entries()[1],
+              (JournalEntry{Host("M4V00001.MP4").string(), Host("花火.MP4").string(), identity}));
     ASSERT_EQ(Journals().size(), 1u);
 
     renames.Restore();
@@ -63,6 +67,46 @@ TEST_F(TitleRenamesTest, OnlyTheRenamesMadeStayInTheJournal) {
     const auto journal = ParseJournal(std::string(std::istreambuf_iterator<char>(in), {}));
     EXPECT_EQ(journal, renames.Entries());
     EXPECT_TRUE(fs::exists(Host("M4V00002.THM")));
+}
+
+// Video 1 titled with the PSP name of video 2: both go out and come back as they should, and the
+// journal goes with them. Left behind, it would give video 2 the name of video 1 at a later start,
+// once video 1 is deleted.
+TEST_F(TitleRenamesTest, RenamesPutBackLeaveTheJournalEvenWhenATitleIsAnotherVideosName) {
+    fakes::WriteTitledMp4(Host("M4V00001.MP4"), u"M4V00002");
+    std::string buffer = Buffer({"M4V00001.MP4", "M4V00002.MP4", "M4V00001.THM", "M4V00002.THM"});
+    TitleRenames renames = TitleRenames::Make(buffer.data(), buffer.size());
+    ASSERT_EQ(renames.Entries().size(), 4u);
+    EXPECT_EQ(fakes::SortedNames(Host("")),
+              (std::vector<std::string>{"M4V00002.MP4", "M4V00002.THM", "海.MP4", "海.THM"}));
+
+    renames.Restore();
+    EXPECT_EQ(fakes::SortedNames(Host("")),
+              (std::vector<std::string>{"M4V00001.MP4", "M4V00001.THM", "M4V00002.MP4", "M4V00002.THM"}));
+    EXPECT_TRUE(Journals().empty());
+
+    fs::remove(Host("M4V00001.MP4"));
+    fs::remove(Host("M4V00001.THM"));
+    const JournalReplay replay = ReplayRenameJournals();
+    EXPECT_EQ(replay.restored, 0u);
+    EXPECT_EQ(fakes::SortedNames(Host("")), (std::vector<std::string>{"M4V00002.MP4", "M4V00002.THM"}));
+}
+
+// Only what could not be put back stays in the journal: here the own name of video 1 was taken while
+// its title was out.
+TEST_F(TitleRenamesTest, WhatCannotBePutBackStaysInTheJournalAlone) {
+    std::string buffer = Buffer({"M4V00001.MP4", "M4V00002.MP4", "M4V00001.THM", "M4V00002.THM"});
+    TitleRenames renames = TitleRenames::Make(buffer.data(), buffer.size());
+    const std::vector<JournalEntry> entries = renames.Entries();
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00001.MP4", "a video recorded meanwhile");
+    renames.Restore();
+    ASSERT_EQ(Journals().size(), 1u);
+    std::ifstream in(Journals()[0], std::ios::binary);
+    const auto journal = ParseJournal(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_TRUE(journal);
+    ASSERT_EQ(journal->size(), 1u);
+    EXPECT_EQ(journal->front().titlePath, Host("花火.MP4").string());
+    EXPECT_NE(std::find(entries.begin(), entries.end(), journal->front()), entries.end());
 }
 
 TEST_F(TitleRenamesTest, NothingToRenameOrNoJournalRenamesNothing) {

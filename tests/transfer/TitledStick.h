@@ -6,6 +6,7 @@
 #include "tests/fakes/Mp4Builder.h"
 #include "tests/fakes/ScopedEnv.h"
 #include "tests/fakes/TempDir.h"
+#include "tests/transfer/JournalPrinting.h"
 #include "transfer/RenameJournal.h"
 
 #include <filesystem>
