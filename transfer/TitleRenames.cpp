@@ -75,35 +75,27 @@ TitleRenames TitleRenames::Make(char* pathList, size_t capacity) {
 }
 
 TitleRenames TitleRenames::Make(char* pathList, size_t capacity, const VideoRenameOperations& operations) {
-    // A first pass on a copy finds what would be renamed, so that the journal holds it before any
-    // rename; the titles it reads serve the second pass.
-    std::map<std::string, std::optional<std::string>, std::less<>> titles;
-    auto readTitle = [&](std::string_view path) {
-        auto found = titles.find(path);
-        if (found == titles.end()) {
-            found = titles.emplace(std::string(path), operations.readTitle(path)).first;
-        }
-        return found->second;
-    };
-    std::map<std::pair<std::string, std::string>, JournalEntry> planned;
-    std::vector<JournalEntry> plan;
-    const VideoRenameOperations planning{readTitle, [&](std::string_view from, std::string_view to) {
-                                             if (auto entry = HostEntry(from, to)) {
-                                                 planned.emplace(
-                                                     std::pair(std::string(from), std::string(to)), *entry);
-                                                 plan.push_back(*entry);
-                                             }
-                                             return true;
-                                         }};
-    std::string copy(pathList, capacity);
-    FreeRenameList(RenameVideosToTitles(copy.data(), capacity, planning));
-
     TitleRenames renames;
     renames.m_operations = operations;
-    if (plan.empty() || !renames.m_journal.Write(plan)) {
+    // The renamer tells its plan before the first rename, so that the journal holds it by then.
+    std::map<std::pair<std::string, std::string>, JournalEntry> planned;
+    size_t journalled = 0;
+    VideoRenameOperations withJournal = operations;
+    withJournal.beforeRenames = [&](const std::vector<PlannedRename>& plan) {
+        std::vector<JournalEntry> entries;
+        for (const PlannedRename& rename : plan) {
+            if (auto entry = HostEntry(rename.from, rename.to)) {
+                planned.emplace(std::pair(std::string(rename.from), std::string(rename.to)), *entry);
+                entries.push_back(*entry);
+            }
+        }
+        journalled = entries.size();
+        return !entries.empty() && renames.m_journal.Write(entries);
+    };
+    renames.m_list.reset(RenameVideosToTitles(pathList, capacity, withJournal));
+    if (journalled == 0 || !renames.m_journal.IsWritten()) {
         return renames;
     }
-    renames.m_list.reset(RenameVideosToTitles(pathList, capacity, {readTitle, operations.rename}));
     for (const RenameNode* node = renames.m_list.get(); node; node = node->m_next) {
         const auto entry = planned.find(std::pair(node->m_path, node->m_newPath));
         if (entry != planned.end()) {
@@ -112,7 +104,7 @@ TitleRenames TitleRenames::Make(char* pathList, size_t capacity, const VideoRena
     }
     if (renames.m_entries.empty()) {
         renames.m_journal.Remove();
-    } else if (renames.m_entries.size() != plan.size()) {
+    } else if (renames.m_entries.size() != journalled) {
         // Some renames failed: a replay must never take a title name that was not ours.
         renames.m_journal.Write(renames.m_entries);
     }
