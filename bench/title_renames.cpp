@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -99,6 +100,17 @@ bool FloorThereAndBack(const Stick& stick) {
     return all;
 }
 
+// Milliseconds of processor time the process spent (user and system) while `work` ran.
+template <class Work> double CpuMs(Work work) {
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return 1000.0 * static_cast<double>(end.tv_sec - start.tv_sec) +
+           static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
@@ -134,12 +146,22 @@ int main(int argc, char** argv) {
         }
         std::vector<double> ours;
         std::vector<double> floor;
+        std::vector<double> oursCpu;
+        std::vector<double> floorCpu;
         bool all = true;
         for (int round = 0; round < rounds; ++round) {
             bench::Alternate(
                 round,
-                [&] { ours.push_back(1000 * bench::Seconds([&] { all &= TitlesThereAndBack(stick); })); },
-                [&] { floor.push_back(1000 * bench::Seconds([&] { all &= FloorThereAndBack(stick); })); });
+                [&] {
+                    oursCpu.push_back(CpuMs([&] {
+                        ours.push_back(1000 * bench::Seconds([&] { all &= TitlesThereAndBack(stick); }));
+                    }));
+                },
+                [&] {
+                    floorCpu.push_back(CpuMs([&] {
+                        floor.push_back(1000 * bench::Seconds([&] { all &= FloorThereAndBack(stick); }));
+                    }));
+                });
         }
         if (!all) {
             std::fprintf(stderr, "not every file took its title and came back\n");
@@ -147,8 +169,11 @@ int main(int argc, char** argv) {
         }
         renamesMs = Median(ours);
         floorMs = Median(floor);
-        std::printf("videos=%d renames=%zu each way, median of %d alternating rounds\n", sizes[s].second,
-                    stick.renames.size(), rounds);
+        std::printf(
+            "videos=%d renames=%zu each way, median of %d alternating rounds; cpu: renames_cpu_ms=%.1f "
+            "floor_cpu_ms=%.1f ratio=%.2f\n",
+            sizes[s].second, stick.renames.size(), rounds, Median(oursCpu), Median(floorCpu),
+            Median(oursCpu) / Median(floorCpu));
         std::printf("renames_ms=%.1f floor_ms=%.1f ratio=%.2f\n", renamesMs, floorMs, renamesMs / floorMs);
     }
     return 0;

@@ -288,6 +288,13 @@ void RestoreRenames(const RenameNode* head, const VideoRenameOperations& operati
     for (const RenameNode* node = head; node; node = node->m_next) {
         nodes.push_back(node);
     }
+    if (operations.beforeRenames && !nodes.empty()) {
+        std::vector<PlannedRename> planned;
+        for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+            planned.push_back({(*node)->m_newPath, (*node)->m_path});
+        }
+        operations.beforeRenames(planned); // the names go back whatever it answers
+    }
     for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
         operations.rename((*node)->m_newPath, (*node)->m_path);
     }

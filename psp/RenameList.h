@@ -44,7 +44,8 @@ struct VideoRenameOperations {
     /// Renames a file; fails, changing nothing, when the new name exists.
     std::function<bool(std::string_view from, std::string_view to)> rename;
     /// Optional: told every rename that may be made, in the order they will be tried, before the
-    /// first; when it answers false nothing is renamed. Not called when there is nothing to rename.
+    /// first; RenameVideosToTitles makes none when it answers false (RestoreRenames puts the names
+    /// back whatever it answers). Not called when there is nothing to rename.
     std::function<bool(const std::vector<PlannedRename>& planned)> beforeRenames;
 };
 

@@ -1,6 +1,6 @@
 #include "transfer/TitleRenames.h"
 
-#include "platform/linux/ResolvedPath.h"
+#include "transfer/HostRenames.h"
 
 #include <algorithm>
 #include <map>
@@ -20,16 +20,6 @@ std::vector<TitleRenames*>& Alive() {
 void Forget(TitleRenames* renames) {
     auto& alive = Alive();
     alive.erase(std::remove(alive.begin(), alive.end(), renames), alive.end());
-}
-
-// A rename as the host sees it: the file as it is stored, and the title name beside it as written.
-std::optional<JournalEntry> HostEntry(std::string_view from, std::string_view to) {
-    auto source = platform::host::ResolveLocation(from);
-    auto target = platform::host::ResolveLocation(to);
-    if (!source || !target || target->givenName.empty()) {
-        return std::nullopt;
-    }
-    return JournalEntry{source->path, platform::host::JoinHostPath(target->folder, target->givenName)};
 }
 
 bool Exists(const std::string& path) {
@@ -71,20 +61,25 @@ TitleRenames& TitleRenames::operator=(TitleRenames&& other) noexcept {
 }
 
 TitleRenames TitleRenames::Make(char* pathList, size_t capacity) {
-    return Make(pathList, capacity, FileVideoRenameOperations());
+    return Make(pathList, capacity, HostRenameOperations());
 }
 
 TitleRenames TitleRenames::Make(char* pathList, size_t capacity, const VideoRenameOperations& operations) {
     TitleRenames renames;
     renames.m_operations = operations;
     // The renamer tells its plan before the first rename, so that the journal holds it by then.
+    HostRenames host;
     std::map<std::pair<std::string, std::string>, JournalEntry> planned;
     size_t journalled = 0;
     VideoRenameOperations withJournal = operations;
     withJournal.beforeRenames = [&](const std::vector<PlannedRename>& plan) {
+        if (operations.beforeRenames && !operations.beforeRenames(plan)) {
+            return false;
+        }
+        host.Prepare(plan);
         std::vector<JournalEntry> entries;
         for (const PlannedRename& rename : plan) {
-            if (auto entry = HostEntry(rename.from, rename.to)) {
+            if (auto entry = host.Entry(rename.from, rename.to)) {
                 planned.emplace(std::pair(std::string(rename.from), std::string(rename.to)), *entry);
                 entries.push_back(*entry);
             }
@@ -111,27 +106,35 @@ TitleRenames TitleRenames::Make(char* pathList, size_t capacity, const VideoRena
     return renames;
 }
 
-void TitleRenames::Restore() {
+std::vector<JournalEntry> TitleRenames::Restore() {
     if (!m_list) {
-        return;
+        return {};
     }
     RestoreRenames(m_list.get(), m_operations);
     m_list.reset();
     std::vector<JournalEntry> left;
+    std::map<std::string, bool, std::less<>> missingFolders; // a drag's files share one folder
     for (JournalEntry& entry : m_entries) {
-        if (Exists(entry.titlePath) || FolderMissing(entry.titlePath)) {
+        const std::string_view folder =
+            std::string_view(entry.titlePath).substr(0, entry.titlePath.rfind('/'));
+        auto missing = missingFolders.find(folder);
+        if (missing == missingFolders.end()) {
+            missing = missingFolders.emplace(folder, FolderMissing(entry.titlePath)).first;
+        }
+        if (missing->second || Exists(entry.titlePath)) {
             left.push_back(std::move(entry));
         }
     }
     m_entries.clear();
     if (left.empty()) {
         m_journal.Remove();
-        return;
+        return left;
     }
     // Released, not removed: the next start puts these back, or tells why it cannot. Should the
     // shorter journal not be written, the whole one stays, and its other entries find nothing to do.
     m_journal.Write(left);
     m_journal = RenameJournal();
+    return left;
 }
 
 void TitleRenames::RestoreAll() {
