@@ -121,6 +121,18 @@ TEST(HoldDecisionTest, HeldUntilEveryFileIsReadOrTheReceiverFallsQuiet) {
     }
 }
 
+// A receiver that asks where to copy, or whether to replace a file, first: its user may take a while.
+TEST(HoldDecisionTest, AQuestionAnsweredAfterAMinuteAndAHalfStillFindsTheFiles) {
+    const Clock::time_point start{};
+    HoldDecision decision(1, start);
+    EXPECT_FALSE(decision.IsOver(start + seconds(89)));
+    decision.Opened(0, start + seconds(90));
+    EXPECT_FALSE(decision.IsOver(start + seconds(93)));
+    decision.Closed(0, start + seconds(95));
+    EXPECT_FALSE(decision.IsOver(start + milliseconds(95500)));
+    EXPECT_TRUE(decision.IsOver(start + seconds(96)));
+}
+
 TEST(HoldDecisionTest, FilesOutsideTheWatchChangeNothingButTheQuietTime) {
     const Clock::time_point start{};
     HoldDecision decision(1, start);

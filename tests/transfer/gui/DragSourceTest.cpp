@@ -151,8 +151,8 @@ TEST_F(DragSourceTest, AKeyDuringThePressActsOnTheFilesAsTheyAreAndNoDragFollows
             titlesDuringTheKey = TitlesOut() || !JournalsGone();
             // Moved far enough with the button still down: still no drag.
             QTest::mouseMove(m_list->viewport(), point + QPoint(QApplication::startDragDistance() + 2, 0));
-            QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, point);
         });
+        QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, point);
         EXPECT_FALSE(titlesDuringTheKey) << why;
         EXPECT_EQ(m_loop.runs, 0) << why;
         EXPECT_TRUE(NamesAsTheyWere()) << why;
