@@ -40,6 +40,8 @@ bool CFileDropSource::OnBeginDrag(CFileListCtrl* pWnd, QPoint point) {
     if (!LeftButtonDown()) {
         return false;
     }
+    // The window itself may be modal: only another one that has come up since counts.
+    const QWidget* modal = QApplication::activeModalWidget();
     QEventLoop wait;
     m_wait = &wait;
     m_viewport = pWnd->viewport();
@@ -54,7 +56,7 @@ bool CFileDropSource::OnBeginDrag(CFileListCtrl* pWnd, QPoint point) {
     m_wait = nullptr;
     m_viewport = nullptr;
     // A dialog opened meanwhile may have taken the release: only a button still held makes a drag.
-    return m_outcome == Wait::Begin && LeftButtonDown() && QApplication::activeModalWidget() == nullptr;
+    return m_outcome == Wait::Begin && LeftButtonDown() && QApplication::activeModalWidget() == modal;
 }
 
 void CFileDropSource::End(Wait outcome) {

@@ -380,6 +380,20 @@ TEST_F(DragSourceTest, VideosOnADriveThatIsNoPspStickKeepTheirNames) {
     }
 }
 
+// The program's window runs as a modal dialog: that is no dialog in front of the list.
+TEST_F(DragSourceTest, ADragStartsInAModalWindow) {
+    m_list->hide();
+    m_list->setWindowModality(Qt::ApplicationModal);
+    m_list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_list.get()));
+    ASSERT_EQ(QApplication::activeModalWidget(), m_list.get());
+    m_loop.receiver = [](QDrag*) { return Qt::IgnoreAction; };
+    DragTitledVideo();
+    EXPECT_EQ(m_loop.runs, 1);
+    EXPECT_EQ(m_loop.uriList, Uris({Video("花火.THM"), Video("花火.MP4")}));
+    EXPECT_TRUE(NamesAsTheyWere());
+}
+
 TEST_F(DragSourceTest, AButtonHeldLongEnoughStartsTheDrag) {
     const int held = QApplication::startDragTime();
     QApplication::setStartDragTime(50);
