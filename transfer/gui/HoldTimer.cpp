@@ -9,9 +9,11 @@
 
 namespace {
 
-// Often enough that names go back within a moment of the receiver's last read, or of a stick's return;
-// the watch keeps every opening and closing meanwhile, and the mount table every change.
+// Often enough that names go back within a moment of the receiver's last read; the watch keeps every
+// opening and closing meanwhile, and the mount table every change. Names waiting for their stick, which
+// may never come back, are looked after less often.
 constexpr int kCheckIntervalMs = 200;
+constexpr int kWaitingIntervalMs = 1000;
 
 struct Monitor {
     QTimer* timer = nullptr;
@@ -52,6 +54,8 @@ void Check() {
     if (!Watching()) {
         monitor.timer->stop();
         monitor.mounts.reset();
+    } else {
+        monitor.timer->setInterval(HasHeldRenames() ? kCheckIntervalMs : kWaitingIntervalMs);
     }
 }
 
@@ -71,7 +75,7 @@ void StartHoldTimer() {
     }
     Tell(monitor);
     if (Watching()) {
-        monitor.timer->start();
+        monitor.timer->start(HasHeldRenames() ? kCheckIntervalMs : kWaitingIntervalMs);
     }
 }
 
