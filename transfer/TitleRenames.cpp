@@ -3,10 +3,12 @@
 #include "transfer/HostRenames.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <map>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -30,6 +32,26 @@ bool Exists(const std::string& path) {
 bool FolderMissing(const std::string& path) {
     struct stat info {};
     return stat(path.substr(0, path.rfind('/')).c_str(), &info) != 0;
+}
+
+// What a folder holds now, read once for all its entries (a drag's files share one folder): whether
+// it is gone, and else the names in it, when it can be read.
+struct FolderNow {
+    bool missing = false;
+    std::optional<std::unordered_set<std::string>> names;
+};
+
+FolderNow LookAt(const std::string& titlePath) {
+    FolderNow now;
+    now.missing = FolderMissing(titlePath);
+    if (DIR* dir = now.missing ? nullptr : opendir(titlePath.substr(0, titlePath.rfind('/')).c_str())) {
+        now.names.emplace();
+        while (const dirent* entry = readdir(dir)) {
+            now.names->insert(entry->d_name);
+        }
+        closedir(dir);
+    }
+    return now;
 }
 
 } // namespace
@@ -113,15 +135,18 @@ std::vector<JournalEntry> TitleRenames::Restore() {
     RestoreRenames(m_list.get(), m_operations);
     m_list.reset();
     std::vector<JournalEntry> left;
-    std::map<std::string, bool, std::less<>> missingFolders; // a drag's files share one folder
+    std::map<std::string, FolderNow, std::less<>> folders;
     for (JournalEntry& entry : m_entries) {
-        const std::string_view folder =
-            std::string_view(entry.titlePath).substr(0, entry.titlePath.rfind('/'));
-        auto missing = missingFolders.find(folder);
-        if (missing == missingFolders.end()) {
-            missing = missingFolders.emplace(folder, FolderMissing(entry.titlePath)).first;
+        const size_t slash = entry.titlePath.rfind('/');
+        const std::string_view folder = std::string_view(entry.titlePath).substr(0, slash);
+        auto now = folders.find(folder);
+        if (now == folders.end()) {
+            now = folders.emplace(folder, LookAt(entry.titlePath)).first;
         }
-        if (missing->second || Exists(entry.titlePath)) {
+        const bool titleThere = now->second.names
+                                    ? now->second.names->count(entry.titlePath.substr(slash + 1)) != 0
+                                    : Exists(entry.titlePath);
+        if (now->second.missing || titleThere) {
             left.push_back(std::move(entry));
         }
     }
