@@ -9,6 +9,7 @@
 #include "platform/qt/LaunchUi.h"
 #include "psp/DriveDetection.h"
 #include "transfer/HeldRenames.h"
+#include "transfer/gui/HoldTimer.h"
 #include "transfer/gui/JournalReport.h"
 
 #include <QCloseEvent>
@@ -39,6 +40,7 @@ CMainDlg::~CMainDlg() {
     // Nothing may reach a window that is gone through the global.
     if (g_pMainDlg == this) {
         g_pMainDlg = nullptr;
+        SetHeldNamesReporter(nullptr);
     }
 }
 
@@ -72,11 +74,20 @@ platform::ILaunchUi& CMainDlg::GetLaunchUi() {
 }
 
 void CMainDlg::CreateStatusBar() {
-    // No panes and never any text: only the size grip in the corner.
+    // No panes: the size grip in the corner, and now and then a message of what became of title names.
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(true);
     int height = m_statusBar->sizeHint().height();
     m_statusBar->setGeometry(0, this->height() - height, width(), height);
+    SetHeldNamesReporter(
+        [statusBar = m_statusBar, shown = QString()](const QString& text, int timeoutMs) mutable {
+            if (!text.isEmpty()) {
+                statusBar->showMessage(text, timeoutMs);
+            } else if (statusBar->currentMessage() == shown) {
+                statusBar->clearMessage(); // only what was said of the names, never another message
+            }
+            shown = text;
+        });
 }
 
 int CMainDlg::DoModal() {

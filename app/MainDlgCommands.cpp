@@ -4,7 +4,6 @@
 #include "app/CNavToolBar.h"
 #include "app/Resources.h"
 #include "browser/CFileListCtrl.h"
-#include "transfer/HeldRenames.h"
 
 #include <cstring>
 
@@ -12,7 +11,7 @@
 // result of NavigateTo what to push, pop or clear, so that a failed navigation changes no stack.
 
 void CMainDlg::OnCommand(int id) {
-    RestoreHeldRenames();
+    // Title names held for a receiver stay: a navigation into their folder puts them back itself.
     switch (id) {
     case ID_NAV_BACK:
         OnNavBack();

@@ -67,11 +67,16 @@ int CFileListCtrl::NavigateTo(std::string location) {
 }
 
 int CFileListCtrl::NavigateTo(std::string location, std::optional<FolderListing> listedAhead) {
-    // A listing shows the files: title names held after a drop go back first.
-    RestoreHeldRenames();
+    // A listing of the folder whose title names are held for a receiver would show the titles: they go
+    // back first. Should the location name that folder in a way only the listing finds, it is listed
+    // again once they are back.
+    RestoreHeldRenamesAt(location.empty() ? m_currentPath : location);
     std::optional<FolderListing> listing = std::move(listedAhead);
+    const BrowseContext context{m_malloc, m_desktopFolder.get(), m_specialFolders};
     if (!listing) {
-        const BrowseContext context{m_malloc, m_desktopFolder.get(), m_specialFolders};
+        listing = ListLocation(context, location, m_currentPath);
+    }
+    if (listing && RestoreHeldRenamesAt(listing->location)) {
         listing = ListLocation(context, std::move(location), m_currentPath);
     }
     if (!listing) {

@@ -15,8 +15,6 @@
 #include <optional>
 #include <string>
 
-class CFileDropSource;
-
 namespace platform {
 class SystemImageList;
 }
@@ -107,8 +105,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-    // Drag and drop (transfer/gui). Held title names go back before a press or a key is handled.
-    bool event(QEvent* event) override;
+    // Drag and drop (transfer/gui).
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -154,9 +151,8 @@ private:
     // Drag and drop (transfer/gui).
     /// The path list of the selection, as long as it needs to be.
     std::string SelectedPathList();
-    /// Runs the drag of a path list once the drop source lets it begin; true when another program
-    /// took the drop.
-    bool DoDragDrop(const std::string& pathList, QPoint point, CFileDropSource& source);
+    /// Runs the drag of a path list, pressed at `point`; true when another program took the drop.
+    bool DoDragDrop(const std::string& pathList, QPoint point);
     /// The dragged items' icons and labels, and where the cursor holds them.
     QPixmap DragImage(QPoint point, QPoint* hotSpot) const;
     /// Hands the event being handled to the list's own handling.

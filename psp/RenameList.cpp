@@ -23,6 +23,24 @@ bool EndsWithThumbnailExtension(std::string_view path) {
            CompareNoCaseDbcs(path.substr(path.size() - kExtensionBytes), kThumbnailExtension, 4) == 0;
 }
 
+// The key under which two stems are equal exactly when CompareNoCaseDbcs finds them equal: ASCII
+// letters folded, double-byte characters kept whole. A stem that ends in half a double-byte character
+// matches nothing there (the character would take the dot of the extension), so it has no key.
+std::optional<std::string> FoldedStem(std::string_view stem) {
+    std::string key(stem);
+    for (size_t i = 0; i < key.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(key[i]);
+        if (platform::IsLeadByte(byte)) {
+            if (++i == key.size()) {
+                return std::nullopt;
+            }
+        } else if (byte >= 'a' && byte <= 'z') {
+            key[i] = static_cast<char>(byte - 'a' + 'A');
+        }
+    }
+    return key;
+}
+
 // The renaming of one path list: which paths take a title, the renames on disk, the rewritten list.
 class TitleRenamer {
 public:
@@ -48,22 +66,37 @@ public:
         }
     }
 
+    // Each thumbnail takes the title of the latest rename planned for its stem (FindRenameByStem's
+    // first from the head), found through the index instead of a walk of the whole list.
     void PlanThumbnails() {
         for (size_t i : m_remaining) {
             std::string_view path = m_paths[i];
             if (!EndsWithThumbnailExtension(path)) {
                 continue;
             }
-            RenameNode* found = FindRenameByStem(m_list.get(), path.substr(0, path.size() - kExtensionBytes));
-            if (!found) {
+            const std::optional<std::string> key = FoldedStem(path.substr(0, path.size() - kExtensionBytes));
+            const auto found = key ? m_byStem.find(*key) : m_byStem.end();
+            if (found == m_byStem.end()) {
                 continue;
             }
-            size_t match = m_planOf.at(found);
-            std::string_view stem = found->m_newPath;
+            const size_t match = found->second;
+            std::string_view stem = m_plans[match].node->m_newPath;
             stem.remove_suffix(kExtensionBytes);
-            size_t video = m_plans[match].video == kNoVideo ? match : m_plans[match].video;
+            const size_t video = m_plans[match].video == kNoVideo ? match : m_plans[match].video;
             Add(i, std::string(stem) + std::string(kThumbnailExtension), video);
         }
+    }
+
+    // Every rename that may be made, in the order Rename tries them.
+    std::vector<PlannedRename> Planned() const {
+        std::vector<PlannedRename> planned;
+        for (size_t index = m_plans.size(); index-- > 0;) {
+            const RenameNode& node = *m_plans[index].node;
+            if (Possible(node)) {
+                planned.push_back({node.m_path, node.m_newPath});
+            }
+        }
+        return planned;
     }
 
     // Renames in list order (thumbnails before videos). A rename is made only when the rewritten list
@@ -80,8 +113,7 @@ public:
             const RenameNode& node = *plan.node;
             plan.provisional = plan.video != kNoVideo && !m_plans[plan.video].renamed;
             const size_t grown = listBytes - node.m_path.size() + RoomOf(plan);
-            if (grown <= capacity && node.m_newPath.size() <= platform::kMaxPathBytes &&
-                node.m_newPath != node.m_path && m_operations.rename(node.m_path, node.m_newPath)) {
+            if (grown <= capacity && Possible(node) && m_operations.rename(node.m_path, node.m_newPath)) {
                 plan.renamed = true;
                 listBytes = grown;
                 listBytes -= SettleThumbnailsOf(index);
@@ -109,10 +141,12 @@ public:
                 rewritten.append(m_paths[i]).push_back('\0');
             }
         }
+        // The list runs from the last plan made to the first.
         RenameNode* head = m_list.release();
-        for (RenameNode** link = &head; *link;) {
+        RenameNode** link = &head;
+        for (size_t index = m_plans.size(); index-- > 0;) {
             RenameNode* node = *link;
-            if (m_plans[m_planOf.at(node)].renamed) {
+            if (m_plans[index].renamed) {
                 rewritten.append(node->m_newPath).push_back('\0');
                 link = &node->m_next;
             } else {
@@ -125,6 +159,7 @@ public:
         return rewritten;
     }
 
+    bool Empty() const { return m_plans.empty(); }
     RenameNode* ReleaseList() { return m_list.release(); }
 
 private:
@@ -135,8 +170,13 @@ private:
         size_t pathIndex = 0;    ///< where the path stood in the list handed in
         size_t video = kNoVideo; ///< for a thumbnail, the plan of the video whose title it takes
         bool renamed = false;
-        bool provisional = false; ///< a thumbnail renamed while its video had not taken the title yet
+        bool provisional = false;       ///< a thumbnail renamed while its video had not taken the title yet
+        std::vector<size_t> thumbnails; ///< for a video, the plans of the thumbnails that take its title
     };
+
+    static bool Possible(const RenameNode& node) {
+        return node.m_newPath.size() <= platform::kMaxPathBytes && node.m_newPath != node.m_path;
+    }
 
     // The bytes a renamed path may take in the finished list.
     static size_t RoomOf(const Plan& plan) {
@@ -147,8 +187,9 @@ private:
     // The room given back once a video has taken its title: its thumbnails keep their new names now.
     size_t SettleThumbnailsOf(size_t video) {
         size_t freed = 0;
-        for (Plan& plan : m_plans) {
-            if (plan.video == video && plan.renamed && plan.provisional) {
+        for (size_t thumbnail : m_plans[video].thumbnails) {
+            Plan& plan = m_plans[thumbnail];
+            if (plan.renamed && plan.provisional) {
                 freed += RoomOf(plan);
                 plan.provisional = false;
                 freed -= RoomOf(plan);
@@ -163,7 +204,16 @@ private:
         node->m_newPath = std::move(newPath);
         node->m_next = m_list.release();
         m_list.reset(node.release());
-        m_planOf.emplace(m_list.get(), m_plans.size());
+        const size_t index = m_plans.size();
+        const std::string_view path = m_list->m_path;
+        if (path.size() >= kExtensionBytes) {
+            if (std::optional<std::string> key = FoldedStem(path.substr(0, path.size() - kExtensionBytes))) {
+                m_byStem.insert_or_assign(std::move(*key), index);
+            }
+        }
+        if (video != kNoVideo) {
+            m_plans[video].thumbnails.push_back(index);
+        }
         m_plans.push_back({m_list.get(), pathIndex, video});
     }
 
@@ -172,7 +222,7 @@ private:
     std::vector<size_t> m_remaining;
     RenameListPtr m_list;
     std::vector<Plan> m_plans; ///< in the order the nodes were made, the reverse of the list's
-    std::unordered_map<const RenameNode*, size_t> m_planOf;
+    std::unordered_map<std::string, size_t> m_byStem; ///< the latest plan of each folded stem
 };
 
 } // namespace
@@ -213,6 +263,9 @@ RenameNode* RenameVideosToTitles(char* pathList, size_t capacity, const VideoRen
     TitleRenamer renamer(std::vector<std::string>(entries->begin(), entries->end()), operations);
     renamer.PlanVideos();
     renamer.PlanThumbnails();
+    if (renamer.Empty() || (operations.beforeRenames && !operations.beforeRenames(renamer.Planned()))) {
+        return nullptr;
+    }
     renamer.Rename(capacity);
     std::string rewritten = renamer.RewriteList();
     RenameListPtr renames(renamer.ReleaseList());
@@ -236,6 +289,13 @@ void RestoreRenames(const RenameNode* head, const VideoRenameOperations& operati
     std::vector<const RenameNode*> nodes;
     for (const RenameNode* node = head; node; node = node->m_next) {
         nodes.push_back(node);
+    }
+    if (operations.beforeRenames && !nodes.empty()) {
+        std::vector<PlannedRename> planned;
+        for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+            planned.push_back({(*node)->m_newPath, (*node)->m_path});
+        }
+        operations.beforeRenames(planned); // the names go back whatever it answers
     }
     for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
         operations.rename((*node)->m_newPath, (*node)->m_path);

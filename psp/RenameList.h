@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// A node of a singly linked list, always added at the head. In a rename list it records one rename
 /// around a drag (the path before and after); in a companion list it holds a thumbnail's path and an
@@ -29,6 +30,12 @@ using RenameListPtr = std::unique_ptr<RenameNode, RenameListDeleter>;
 /// to case; null when none does.
 RenameNode* FindRenameByStem(RenameNode* head, std::string_view stem);
 
+/// One rename RenameVideosToTitles means to make.
+struct PlannedRename {
+    std::string_view from;
+    std::string_view to;
+};
+
 /// What the renaming touches outside the list, replaceable so that the list handling can be exercised
 /// without files.
 struct VideoRenameOperations {
@@ -36,6 +43,10 @@ struct VideoRenameOperations {
     std::function<std::optional<std::string>(std::string_view path)> readTitle;
     /// Renames a file; fails, changing nothing, when the new name exists.
     std::function<bool(std::string_view from, std::string_view to)> rename;
+    /// Optional: told every rename that may be made, in the order they will be tried, before the
+    /// first; RenameVideosToTitles makes none when it answers false (RestoreRenames puts the names
+    /// back whatever it answers). Not called when there is nothing to rename.
+    std::function<bool(const std::vector<PlannedRename>& planned)> beforeRenames;
 };
 
 /// ReadVideoTitle and platform::RenameNoReplace.

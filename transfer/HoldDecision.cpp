@@ -3,7 +3,7 @@
 #include <algorithm>
 
 HoldDecision::HoldDecision(size_t fileCount, Clock::time_point start)
-    : m_files(fileCount), m_start(start), m_lastActivity(start) {}
+    : m_files(fileCount), m_lastActivity(start) {}
 
 void HoldDecision::Opened(size_t file, Clock::time_point now) {
     if (file < m_files.size()) {
@@ -45,9 +45,6 @@ bool HoldDecision::AnyOpen() const {
 }
 
 bool HoldDecision::IsOver(Clock::time_point now) const {
-    if (now - m_start >= kLongestHold) {
-        return true;
-    }
     if (AnyOpen()) {
         return false;
     }

@@ -1,13 +1,15 @@
 #include "transfer/TitleRenames.h"
 
-#include "platform/linux/ResolvedPath.h"
+#include "transfer/HostRenames.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -23,22 +25,6 @@ void Forget(TitleRenames* renames) {
     alive.erase(std::remove(alive.begin(), alive.end(), renames), alive.end());
 }
 
-// A rename as the host sees it: the file as it is stored, the title name beside it as written, and
-// what tells the file apart from another that may bear the title name later.
-std::optional<JournalEntry> HostEntry(std::string_view from, std::string_view to) {
-    auto source = platform::host::ResolveLocation(from);
-    auto target = platform::host::ResolveLocation(to);
-    if (!source || !target || target->givenName.empty()) {
-        return std::nullopt;
-    }
-    auto identity = IdentityOf(source->path);
-    if (!identity) {
-        return std::nullopt;
-    }
-    return JournalEntry{source->path, platform::host::JoinHostPath(target->folder, target->givenName),
-                        identity};
-}
-
 bool Exists(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0;
@@ -47,6 +33,26 @@ bool Exists(const std::string& path) {
 bool FolderMissing(const std::string& path) {
     struct stat info {};
     return stat(path.substr(0, path.rfind('/')).c_str(), &info) != 0;
+}
+
+// What a folder holds now, read once for all its entries (a drag's files share one folder): whether
+// it is gone, and else the names in it, when it can be read.
+struct FolderNow {
+    bool missing = false;
+    std::optional<std::unordered_set<std::string>> names;
+};
+
+FolderNow LookAt(const std::string& titlePath) {
+    FolderNow now;
+    now.missing = FolderMissing(titlePath);
+    if (DIR* dir = now.missing ? nullptr : opendir(titlePath.substr(0, titlePath.rfind('/')).c_str())) {
+        now.names.emplace();
+        while (const dirent* entry = readdir(dir)) {
+            now.names->insert(entry->d_name);
+        }
+        closedir(dir);
+    }
+    return now;
 }
 
 } // namespace
@@ -80,45 +86,44 @@ TitleRenames& TitleRenames::operator=(TitleRenames&& other) noexcept {
 }
 
 TitleRenames TitleRenames::Make(char* pathList, size_t capacity) {
-    return Make(pathList, capacity, FileVideoRenameOperations());
+    return Make(pathList, capacity, HostRenameOperations());
 }
 
 TitleRenames TitleRenames::Make(char* pathList, size_t capacity, const VideoRenameOperations& operations) {
-    // A first pass on a copy finds what would be renamed, so that the journal holds it before any
-    // rename; the titles it reads serve the second pass.
-    std::map<std::string, std::optional<std::string>, std::less<>> titles;
-    auto readTitle = [&](std::string_view path) {
-        auto found = titles.find(path);
-        if (found == titles.end()) {
-            found = titles.emplace(std::string(path), operations.readTitle(path)).first;
-        }
-        return found->second;
-    };
-    std::map<std::pair<std::string, std::string>, JournalEntry> planned;
-    std::vector<JournalEntry> plan;
-    const VideoRenameOperations planning{readTitle, [&](std::string_view from, std::string_view to) {
-                                             if (auto entry = HostEntry(from, to)) {
-                                                 planned.emplace(
-                                                     std::pair(std::string(from), std::string(to)), *entry);
-                                                 plan.push_back(*entry);
-                                             }
-                                             return true;
-                                         }};
-    std::string copy(pathList, capacity);
-    FreeRenameList(RenameVideosToTitles(copy.data(), capacity, planning));
-
     TitleRenames renames;
     renames.m_operations = operations;
-    if (plan.empty() || !renames.m_journal.Write(plan)) {
-        return renames;
-    }
+    // The renamer tells its plan before the first rename, so that the journal holds it by then.
+    HostRenames host;
+    std::map<std::pair<std::string, std::string>, JournalEntry> planned;
+    size_t journalled = 0;
+    VideoRenameOperations withJournal = operations;
+    withJournal.beforeRenames = [&](const std::vector<PlannedRename>& plan) {
+        if (operations.beforeRenames && !operations.beforeRenames(plan)) {
+            return false;
+        }
+        host.Prepare(plan);
+        std::vector<JournalEntry> entries;
+        for (const PlannedRename& rename : plan) {
+            // The identity tells the file apart from another that may bear the title name later.
+            auto entry = host.Entry(rename.from, rename.to);
+            if (entry && (entry->identity = IdentityOf(entry->hostPath))) {
+                planned.emplace(std::pair(std::string(rename.from), std::string(rename.to)), *entry);
+                entries.push_back(*entry);
+            }
+        }
+        journalled = entries.size();
+        return !entries.empty() && renames.m_journal.Write(entries);
+    };
     // Only a rename the journal holds is made (or undone, for a thumbnail whose video failed).
-    const auto journalled = [&](std::string_view from, std::string_view to) {
+    withJournal.rename = [&](std::string_view from, std::string_view to) {
         const std::pair<std::string, std::string> names{from, to};
         const bool held = planned.contains(names) || planned.contains(std::pair(names.second, names.first));
         return held && operations.rename(from, to);
     };
-    renames.m_list.reset(RenameVideosToTitles(pathList, capacity, {readTitle, journalled}));
+    renames.m_list.reset(RenameVideosToTitles(pathList, capacity, withJournal));
+    if (journalled == 0 || !renames.m_journal.IsWritten()) {
+        return renames;
+    }
     for (const RenameNode* node = renames.m_list.get(); node; node = node->m_next) {
         const auto entry = planned.find(std::pair(node->m_path, node->m_newPath));
         if (entry != planned.end()) {
@@ -128,49 +133,63 @@ TitleRenames TitleRenames::Make(char* pathList, size_t capacity, const VideoRena
     }
     if (renames.m_entries.empty()) {
         renames.m_journal.Remove();
-    } else if (renames.m_entries.size() != plan.size()) {
+    } else if (renames.m_entries.size() != journalled) {
         // Some renames failed: a replay must never take a title name that was not ours.
         renames.m_journal.Write(renames.m_entries);
     }
     return renames;
 }
 
-void TitleRenames::Restore() {
+std::vector<JournalEntry> TitleRenames::Restore() {
     if (!m_list) {
-        return;
+        return {};
     }
     // What leaves the journal is what was put back, known by the rename's own outcome: that the title
     // name is still there says nothing, when it is the own name of another video of the drag.
     std::set<std::pair<std::string, std::string>> putBack;
-    const VideoRenameOperations recording{m_operations.readTitle,
-                                          [&](std::string_view from, std::string_view to) {
-                                              const bool done = m_operations.rename(from, to);
-                                              if (done) {
-                                                  putBack.emplace(std::string(to), std::string(from));
-                                              }
-                                              return done;
-                                          }};
+    VideoRenameOperations recording = m_operations;
+    recording.rename = [&](std::string_view from, std::string_view to) {
+        const bool done = m_operations.rename(from, to);
+        if (done) {
+            putBack.emplace(std::string(to), std::string(from));
+        }
+        return done;
+    };
     RestoreRenames(m_list.get(), recording);
     m_list.reset();
     std::vector<JournalEntry> left;
+    std::map<std::string, FolderNow, std::less<>> folders;
     for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (putBack.contains(m_locations[i])) {
+            continue;
+        }
+        JournalEntry& entry = m_entries[i];
+        const size_t slash = entry.titlePath.rfind('/');
+        const std::string_view folder = std::string_view(entry.titlePath).substr(0, slash);
+        auto now = folders.find(folder);
+        if (now == folders.end()) {
+            now = folders.emplace(folder, LookAt(entry.titlePath)).first;
+        }
+        const bool titleThere = now->second.names
+                                    ? now->second.names->count(entry.titlePath.substr(slash + 1)) != 0
+                                    : Exists(entry.titlePath);
         // A title file gone with its folder present was moved or deleted by someone else: nothing to
         // put back.
-        if (!putBack.contains(m_locations[i]) &&
-            (Exists(m_entries[i].titlePath) || FolderMissing(m_entries[i].titlePath))) {
-            left.push_back(std::move(m_entries[i]));
+        if (now->second.missing || titleThere) {
+            left.push_back(std::move(entry));
         }
     }
     m_entries.clear();
     m_locations.clear();
     if (left.empty()) {
         m_journal.Remove();
-        return;
+        return left;
     }
     // Released, not removed: the next start puts these back, or tells why it cannot. Should the
     // shorter journal not be written, the whole one stays, and its other entries find nothing to do.
     m_journal.Write(left);
     m_journal = RenameJournal();
+    return left;
 }
 
 void TitleRenames::RestoreAll() {

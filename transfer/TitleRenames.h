@@ -27,8 +27,8 @@ public:
     static TitleRenames Make(char* pathList, size_t capacity, const VideoRenameOperations& operations);
 
     /// Puts every name back. A file that could not be given its name back (the stick was pulled out,
-    /// or the name was taken meanwhile) stays in the journal for the next start.
-    void Restore();
+    /// or the name was taken meanwhile) stays in the journal for the next start; those are returned.
+    std::vector<JournalEntry> Restore();
     bool Empty() const { return !m_list; }
     /// Each file now under its title, on the host.
     const std::vector<JournalEntry>& Entries() const { return m_entries; }

@@ -1,20 +1,40 @@
 #include "FakeStick.h"
 #include "app/CMainDlg.h"
 #include "app/Resources.h"
+#include "browser/CFileListCtrl.h"
 #include "platform/PathList.h"
 #include "tests/fakes/Mp4Builder.h"
 #include "tests/fakes/ScopedEnv.h"
 #include "transfer/HeldRenames.h"
+#include "transfer/gui/HoldTimer.h"
 
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
-// The window and the title names of a drag: none outlives the window, and none a run that was killed.
+// The window and the title names of a drag: none outlives the window, and none a run that was killed,
+// and the status bar tells what became of them.
 namespace {
 
 namespace fs = std::filesystem;
+
+// A mount table that the test changes: it reports a change once for each call of Change.
+class ChangingMounts final : public platform::host::IMountTableSource {
+public:
+    explicit ChangingMounts(std::shared_ptr<int> changes) : m_changes(std::move(changes)) {}
+    bool Changed() override {
+        const bool changed = *m_changes > m_seen;
+        m_seen = *m_changes;
+        return changed;
+    }
+    std::optional<std::string> Read() override { return std::string(); }
+
+private:
+    std::shared_ptr<int> m_changes;
+    int m_seen = 0;
+};
 
 class HeldNamesTest : public ::testing::Test {
 protected:
@@ -22,7 +42,10 @@ protected:
         fakes::WriteTitledMp4(Video("M4V00001.MP4"), u"花火");
         fakes::WriteBytes(Video("M4V00001.THM"), "thumbnail");
     }
-    ~HeldNamesTest() override { RestoreAllRenames(); }
+    ~HeldNamesTest() override {
+        RestoreAllRenames();
+        UseHoldMountTable(nullptr);
+    }
 
     fs::path Video(const std::string& name) const {
         return m_stick.Stick().Path() / "MP_ROOT/100MNV01" / name;
@@ -67,17 +90,52 @@ protected:
     fakes::ScopedEnv m_stateHome{"XDG_STATE_HOME", m_state.Path().string()};
 };
 
-TEST_F(HeldNamesTest, ClosingTheWindowOrACommandPutsHeldNamesBack) {
+TEST_F(HeldNamesTest, AVisitToTheirFolderOrClosingTheWindowPutsHeldNamesBackAndACommandDoesNot) {
     const auto dlg = Open();
     HoldRenames(Rename(), nullptr);
     ASSERT_TRUE(fs::exists(Video("花火.MP4")));
-    dlg->OnCommand(ID_VIEW_MODE); // a command that shows nothing new
+    dlg->OnCommand(ID_VIEW_MODE); // a command that touches no file
+    EXPECT_TRUE(HasHeldRenames());
+    EXPECT_TRUE(fs::exists(Video("花火.MP4")));
+    ASSERT_EQ(dlg->m_fileList->NavigateTo("P:\\MP_ROOT\\100MNV01"), 0);
+    EXPECT_FALSE(HasHeldRenames());
     EXPECT_TRUE(NamesAsTheyWere());
 
     HoldRenames(Rename(), nullptr);
     ASSERT_TRUE(fs::exists(Video("花火.MP4")));
     EXPECT_TRUE(dlg->close());
     EXPECT_FALSE(HasHeldRenames());
+    EXPECT_TRUE(NamesAsTheyWere());
+    EXPECT_TRUE(JournalsGone());
+}
+
+TEST_F(HeldNamesTest, TheStatusBarTellsOfNamesHeldAndOfNamesLeftOnAStickTakenOut) {
+    const auto changes = std::make_shared<int>(0);
+    UseHoldMountTable([changes] { return std::make_unique<ChangingMounts>(changes); });
+    const auto dlg = Open();
+    const auto message = [&] { return dlg->m_statusBar->currentMessage(); };
+    HoldRenames(Rename(), nullptr);
+    StartHoldTimer();
+    EXPECT_EQ(message(),
+              QStringLiteral("「花火.MP4」 (P:\\MP_ROOT\\100MNV01) は、受け取ったプログラムが読み終えるまで"
+                             "タイトルの名前のままです。"));
+
+    const fs::path stick = m_stick.Stick().Path();
+    const fs::path away = stick.string() + "-away";
+    fs::rename(stick, away);
+    ++*changes;
+    const QString waiting =
+        QStringLiteral("「花火.MP4」は P:\\MP_ROOT\\100MNV01 にタイトルの名前のまま残っています。"
+                       "メモリースティックが戻ると元の名前に戻します。");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return message() == waiting; }, 5000)) << message().toStdString();
+    EXPECT_FALSE(HasHeldRenames());
+
+    fs::rename(away, stick);
+    EXPECT_EQ(message(), waiting); // until the mount table says so
+    ++*changes;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return message() == QStringLiteral("「花火.MP4」を元の名前に戻しました。"); }, 5000))
+        << message().toStdString();
     EXPECT_TRUE(NamesAsTheyWere());
     EXPECT_TRUE(JournalsGone());
 }
@@ -97,8 +155,8 @@ TEST_F(HeldNamesTest, ANameTakenMeanwhileIsLeftAloneAndTold) {
     EXPECT_TRUE(fs::exists(Video("花火.MP4")));
     EXPECT_EQ(
         dlg->m_statusBar->currentMessage(),
-        QStringLiteral(
-            "「花火.MP4」を元の名前「M4V00001.MP4」に戻せませんでした。その名前のファイルがあります。"));
+        QStringLiteral("「花火.MP4」を元の名前「M4V00001.MP4」に戻せませんでした (P:\\MP_ROOT\\100MNV01)。"
+                       "その名前のファイルがあります。"));
     // The thumbnail's own name was free: it is back.
     EXPECT_TRUE(fs::exists(Video("M4V00001.THM")));
     EXPECT_TRUE(JournalsGone());

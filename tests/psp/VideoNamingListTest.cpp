@@ -123,6 +123,37 @@ TEST(VideoNamingListTest, SeparatorInsideADoubleByteCharacterIsNoSeparator) {
     EXPECT_EQ(list, (std::vector<std::string>{"P:\\A\\M4V00002.MP4", "P:\\A\\" + title}));
 }
 
+struct PairCase {
+    const char* why;
+    unsigned codePage;
+    std::string thumbnail;
+    bool paired;
+};
+
+TEST(VideoNamingListTest, AThumbnailTakesTheTitleOfTheVideoWhoseStemItHasInAnyCase) {
+    // 0x83 0x41 is one double-byte character; 0x83 0x61 another, though its second byte folds to 0x41.
+    const std::string video = "P:\\\x83\x41\\M4V00001.MP4";
+    const PairCase cases[] = {
+        {"the same stem", platform::kCodePageShiftJis, "P:\\\x83\x41\\M4V00001.THM", true},
+        {"letters in another case", platform::kCodePageShiftJis, "p:\\\x83\x41\\m4v00001.thm", true},
+        {"a double-byte character that differs only in its second byte", platform::kCodePageShiftJis,
+         "P:\\\x83\x61\\M4V00001.THM", false},
+        {"the same bytes read as UTF-8 fold", platform::kCodePageUtf8, "P:\\\x83\x61\\M4V00001.THM", true},
+        {"another number", platform::kCodePageShiftJis, "P:\\\x83\x41\\M4V00002.THM", false},
+        {"a longer stem", platform::kCodePageShiftJis, "P:\\\x83\x41\\M4V000011.THM", false},
+    };
+    for (const PairCase& c : cases) {
+        platform::ScopedCodePage codePage(c.codePage);
+        FakeStick stick({{video, "one.MP4"}}, {video, c.thumbnail});
+        RenameListPtr renames;
+        const auto list = Rewrite({video, c.thumbnail}, stick, renames);
+        const std::vector<std::string> expected =
+            c.paired ? std::vector<std::string>{"P:\\\x83\x41\\one.THM", "P:\\\x83\x41\\one.MP4"}
+                     : std::vector<std::string>{c.thumbnail, "P:\\\x83\x41\\one.MP4"};
+        EXPECT_EQ(list, expected) << c.why;
+    }
+}
+
 // The list in a buffer of exactly `capacity` bytes followed by guard bytes that must stay untouched;
 // the paths it ends with, or nullopt when it is not ended within the buffer.
 std::optional<std::vector<std::string>> RewriteInPlace(const std::vector<std::string>& paths, size_t capacity,

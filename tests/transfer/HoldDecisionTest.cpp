@@ -1,15 +1,18 @@
 #include "transfer/HoldDecision.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = HoldDecision::Clock;
+using std::chrono::hours;
 using std::chrono::milliseconds;
 using std::chrono::minutes;
 using std::chrono::seconds;
+constexpr Clock::duration kQuiet = HoldDecision::kQuietTime;
 
 // One step of what the receiver does, at a time after the drop.
 struct Step {
@@ -22,13 +25,13 @@ struct HoldCase {
     const char* why;
     size_t files;
     std::vector<Step> steps;
-    Clock::duration notYet; ///< the hold still stands here
-    Clock::duration over;   ///< and is over here
+    Clock::duration notYet;              ///< the hold still stands here
+    std::optional<Clock::duration> over; ///< and is over here; never while a file stays open
 };
 
 TEST(HoldDecisionTest, HeldUntilEveryFileIsReadOrTheReceiverFallsQuiet) {
     const HoldCase cases[] = {
-        {"nothing ever read: the quiet time", 2, {}, seconds(9), seconds(10)},
+        {"nothing ever read: the quiet time", 2, {}, kQuiet - milliseconds(1), kQuiet},
         {"both read one after the other",
          2,
          {{seconds(1), Step::Open, 0},
@@ -37,11 +40,24 @@ TEST(HoldDecisionTest, HeldUntilEveryFileIsReadOrTheReceiverFallsQuiet) {
           {seconds(4), Step::Close, 1}},
          milliseconds(4999),
          seconds(5)},
+        {"a receiver that asks its user first, and copies when answered",
+         2,
+         {{kQuiet - seconds(1), Step::Open, 0},
+          {kQuiet + seconds(10), Step::Close, 0},
+          {kQuiet + seconds(10), Step::Open, 1},
+          {kQuiet + seconds(20), Step::Close, 1}},
+         kQuiet + seconds(20) + milliseconds(999),
+         kQuiet + seconds(21)},
+        {"a question between the files",
+         2,
+         {{seconds(1), Step::Open, 0}, {seconds(2), Step::Close, 0}},
+         seconds(2) + kQuiet - milliseconds(1),
+         seconds(2) + kQuiet},
         {"a long copy of one file holds while it is open",
          2,
-         {{seconds(1), Step::Open, 0}, {minutes(3), Step::Close, 0}},
-         minutes(3) + seconds(9),
-         minutes(3) + seconds(10)},
+         {{seconds(1), Step::Open, 0}, {minutes(30), Step::Close, 0}},
+         minutes(30) + kQuiet - milliseconds(1),
+         minutes(30) + kQuiet},
         {"a look into the type before the copy",
          1,
          {{seconds(1), Step::Open, 0},
@@ -71,13 +87,13 @@ TEST(HoldDecisionTest, HeldUntilEveryFileIsReadOrTheReceiverFallsQuiet) {
         {"lost events: the quiet time from then",
          1,
          {{seconds(1), Step::Open, 0}, {seconds(5), Step::Lost}},
-         seconds(14),
-         seconds(15)},
-        {"a file open for good: the longest hold",
+         seconds(5) + kQuiet - milliseconds(1),
+         seconds(5) + kQuiet},
+        {"a file open for good holds for good",
          1,
          {{seconds(1), Step::Open, 0}},
-         minutes(10) - seconds(1),
-         minutes(10)},
+         hours(24 * 365),
+         std::nullopt},
     };
     const Clock::time_point start{};
     for (const auto& c : cases) {
@@ -99,8 +115,22 @@ TEST(HoldDecisionTest, HeldUntilEveryFileIsReadOrTheReceiverFallsQuiet) {
             }
         }
         EXPECT_FALSE(decision.IsOver(start + c.notYet)) << c.why;
-        EXPECT_TRUE(decision.IsOver(start + c.over)) << c.why;
+        if (c.over) {
+            EXPECT_TRUE(decision.IsOver(start + *c.over)) << c.why;
+        }
     }
+}
+
+// A receiver that asks where to copy, or whether to replace a file, first: its user may take a while.
+TEST(HoldDecisionTest, AQuestionAnsweredAfterAMinuteAndAHalfStillFindsTheFiles) {
+    const Clock::time_point start{};
+    HoldDecision decision(1, start);
+    EXPECT_FALSE(decision.IsOver(start + seconds(89)));
+    decision.Opened(0, start + seconds(90));
+    EXPECT_FALSE(decision.IsOver(start + seconds(93)));
+    decision.Closed(0, start + seconds(95));
+    EXPECT_FALSE(decision.IsOver(start + milliseconds(95500)));
+    EXPECT_TRUE(decision.IsOver(start + seconds(96)));
 }
 
 TEST(HoldDecisionTest, FilesOutsideTheWatchChangeNothingButTheQuietTime) {
@@ -108,8 +138,8 @@ TEST(HoldDecisionTest, FilesOutsideTheWatchChangeNothingButTheQuietTime) {
     HoldDecision decision(1, start);
     decision.Opened(7, start + seconds(5));
     decision.Closed(7, start + seconds(6));
-    EXPECT_FALSE(decision.IsOver(start + seconds(15)));
-    EXPECT_TRUE(decision.IsOver(start + seconds(16)));
+    EXPECT_FALSE(decision.IsOver(start + seconds(6) + kQuiet - milliseconds(1)));
+    EXPECT_TRUE(decision.IsOver(start + seconds(6) + kQuiet));
 }
 
 } // namespace

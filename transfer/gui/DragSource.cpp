@@ -10,11 +10,16 @@
 #include "transfer/HeldRenames.h"
 #include "transfer/gui/CFileDropSource.h"
 #include "transfer/gui/HoldTimer.h"
+#include "transfer/gui/InputBlocker.h"
 #include "transfer/gui/KeyState.h"
 
+#include <QCoreApplication>
 #include <QDrag>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -33,17 +38,43 @@ size_t EntryCount(const std::string& pathList) {
     return count;
 }
 
-} // namespace
+struct GivenTitles {
+    TitleRenames renames;
+    std::unique_ptr<platform::host::FileAccessWatch> watch;
+};
 
-bool CFileListCtrl::event(QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        RestoreHeldRenames();
+// Renames the videos of the list and their thumbnails to their titles on a worker, as thousands of
+// them take a while: the window paints meanwhile and takes no input.
+GivenTitles GiveTitles(QWidget* window, std::string& pathList) {
+    InputBlocker blocker(window);
+    GivenTitles given;
+    QObject gui;
+    bool finished = false;
+    std::thread worker([&] {
+        // Nothing may escape a thread; what was renamed is in `given`, and the journal covers the rest.
+        try {
+            const std::unique_lock<std::mutex> lock = LockTitleRenames();
+            given.renames = TitleRenames::Make(pathList.data(), pathList.size());
+            if (!given.renames.Empty()) {
+                given.watch = WatchTitleFiles(given.renames);
+            }
+        } catch (...) {
+        }
+        QMetaObject::invokeMethod(
+            &gui, [&finished] { finished = true; }, Qt::QueuedConnection);
+    });
+    // Not an event loop of its own: once the application has been told to exit, a new loop would end
+    // at once, and the worker would be left behind.
+    while (!finished) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    return QListView::event(event);
+    worker.join();
+    return given;
 }
 
+} // namespace
+
 void CFileListCtrl::mousePressEvent(QMouseEvent* event) {
-    RestoreHeldRenames();
     QEvent* outer = std::exchange(m_currentEvent, event);
     if (event->button() == Qt::LeftButton) {
         OnLButtonDown(KeyState(event->buttons(), event->modifiers()), event->position().toPoint());
@@ -95,31 +126,35 @@ void CFileListCtrl::OnLButtonDown(unsigned nFlags, QPoint point) {
     if (!selectionModel()->hasSelection()) {
         return;
     }
+    // Nothing is listed or renamed before the press has become a drag: a click, a press held still and
+    // a press during which a key acts leave the files as they are, and the key acts on them so.
+    CFileDropSource source;
+    if (!source.OnBeginDrag(this, point)) {
+        return;
+    }
+    // A drag acts on the files: names held for an earlier drop go back before they are listed.
+    RestoreHeldRenames();
     std::string pathList = SelectedPathList();
     // Titles may be longer than the names they replace: room for every entry to grow to a whole path.
     pathList.resize(pathList.size() + EntryCount(pathList) * (platform::kMaxPathBytes + 1), '\0');
-    TitleRenames renames;
-    std::unique_ptr<platform::host::FileAccessWatch> watch;
+    GivenTitles titles;
     if (OnPspDrive(pathList)) {
-        renames = TitleRenames::Make(pathList.data(), pathList.size());
-        if (!renames.Empty()) {
-            watch = WatchTitleFiles(renames);
+        titles = GiveTitles(window(), pathList);
+        // Let go while the titles were given: no drag, and the names go back with `titles`.
+        if (!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
+            return;
         }
     }
-    CFileDropSource source;
-    const bool takenElsewhere = DoDragDrop(pathList, point, source);
-    if (takenElsewhere && !renames.Empty()) {
+    const bool takenElsewhere = DoDragDrop(pathList, point);
+    if (takenElsewhere && !titles.renames.Empty()) {
         // The receiver may copy the files after the drop: the titles stay until it has read them.
-        HoldRenames(std::move(renames), std::move(watch));
+        HoldRenames(std::move(titles.renames), std::move(titles.watch));
         StartHoldTimer();
     }
-    // Otherwise the names go back here, with `renames`.
+    // Otherwise the names go back here, with `titles`.
 }
 
-bool CFileListCtrl::DoDragDrop(const std::string& pathList, QPoint point, CFileDropSource& source) {
-    if (!source.OnBeginDrag(this, point)) {
-        return false;
-    }
+bool CFileListCtrl::DoDragDrop(const std::string& pathList, QPoint point) {
     auto* data = new QMimeData;
     data->setData(kUriListMimeType,
                   QByteArray::fromStdString(platform::PathListToUriList(pathList.data(), pathList.size())));

@@ -55,7 +55,6 @@ void CFileListCtrl::keyPressEvent(QKeyEvent* event) {
 void CFileListCtrl::OnKeyDown(int nChar, int, int) {
     switch (nChar) {
     case VK_BACK:
-        RestoreHeldRenames();
         if (g_pMainDlg != nullptr) {
             if (ShiftHeld()) {
                 g_pMainDlg->OnNavForward();
@@ -76,7 +75,6 @@ void CFileListCtrl::OnKeyDown(int nChar, int, int) {
         break;
     }
     case VK_F5:
-        RestoreHeldRenames();
         NavigateTo(std::string());
         break;
     default:

@@ -42,7 +42,8 @@ void CFileListCtrl::OnLButtonDblClk(int, const QPoint&) {
 }
 
 int CFileListCtrl::OpenSelectedItem() {
-    RestoreHeldRenames();
+    // The items opened are files of the folder on show; a folder opened is listed by NavigateTo.
+    RestoreHeldRenamesAt(m_currentPath);
     std::vector<SelectedItem> selected;
     for (int row : SelectedRows(*selectionModel())) {
         const ListItemData* data = ItemData(row);

@@ -1,5 +1,6 @@
 // Mouse events go through the window system, as a user's do, so that the list sees the button held.
 #define QTEST_QPA_MOUSE_HANDLING
+#include "platform/PathList.h"
 #include "platform/UriList.h"
 #include "platform/qt/DragLoop.h"
 #include "tests/fakes/Mp4Builder.h"
@@ -11,8 +12,14 @@
 #include <QDropEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -92,18 +99,90 @@ protected:
     platform::ScopedDragLoop m_installedLoop{m_loop};
 };
 
-TEST_F(DragSourceTest, AClickWithoutADragLeavesTheNamesAsTheyWere) {
+// When the video folder last changed: every rename changes it.
+struct timespec Changed(const fs::path& folder) {
+    struct stat info {};
+    EXPECT_EQ(stat(folder.c_str(), &info), 0);
+    return info.st_ctim;
+}
+
+bool operator==(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+TEST_F(DragSourceTest, APressThatBecomesNoDragRenamesNothing) {
+    // Long enough that a press held still for a moment stays a press.
+    const int dragTime = QApplication::startDragTime();
+    QApplication::setStartDragTime(2000);
+    const std::vector<std::pair<const char*, int>> presses = {{"a click", 0}, {"a press held still", 300}};
     const int row = Row("花火.MP4");
-    Select({row});
-    bool titlesDuringThePress = false;
-    Press(Center(row), [&] {
-        titlesDuringThePress = TitlesOut();
-        QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, Center(row));
+    for (const auto& [why, heldMs] : presses) {
+        Select({row});
+        const timespec before = Changed(Video(""));
+        bool titlesDuringThePress = true;
+        Press(Center(row), [&, heldMs = heldMs] {
+            QTest::qWait(heldMs);
+            titlesDuringThePress = TitlesOut() || !JournalsGone();
+            QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, Center(row));
+        });
+        EXPECT_FALSE(titlesDuringThePress) << why;
+        EXPECT_EQ(m_loop.runs, 0) << why;
+        EXPECT_TRUE(NamesAsTheyWere()) << why;
+        EXPECT_TRUE(Changed(Video("")) == before) << why << ": the folder was written";
+        EXPECT_FALSE(HasHeldRenames()) << why;
+    }
+    QApplication::setStartDragTime(dragTime);
+}
+
+TEST_F(DragSourceTest, AKeyDuringThePressActsOnTheFilesAsTheyAreAndNoDragFollows) {
+    const int row = Row("花火.MP4");
+    const std::vector<std::pair<const char*, Qt::Key>> keys = {{"F5", Qt::Key_F5},
+                                                               {"Delete", Qt::Key_Delete},
+                                                               {"an arrow", Qt::Key_Right},
+                                                               {"Escape", Qt::Key_Escape}};
+    for (const auto& [why, key] : keys) {
+        m_operations.calls.clear();
+        Select({row});
+        m_list->setCurrentIndex(m_list->Model()->index(row));
+        bool titlesDuringTheKey = true;
+        const QPoint point = Center(row);
+        Press(point, [&, key = key] {
+            QTest::keyClick(m_list.get(), key);
+            titlesDuringTheKey = TitlesOut() || !JournalsGone();
+            // Moved far enough with the button still down: still no drag.
+            QTest::mouseMove(m_list->viewport(), point + QPoint(QApplication::startDragDistance() + 2, 0));
+        });
+        QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, point);
+        EXPECT_FALSE(titlesDuringTheKey) << why;
+        EXPECT_EQ(m_loop.runs, 0) << why;
+        EXPECT_TRUE(NamesAsTheyWere()) << why;
+        // F5 lists the videos under their titles, as ever.
+        EXPECT_NE(Row("花火.MP4"), -1) << why;
+        if (key == Qt::Key_Delete) {
+            ASSERT_EQ(m_operations.calls.size(), 1u) << why;
+            EXPECT_EQ(m_operations.calls[0].sources,
+                      (std::vector<std::string>{"P:\\MP_ROOT\\100MNV01\\M4V00001.MP4",
+                                                "P:\\MP_ROOT\\100MNV01\\M4V00001.THM"}))
+                << why;
+        } else {
+            EXPECT_TRUE(m_operations.calls.empty()) << why;
+        }
+    }
+}
+
+TEST_F(DragSourceTest, ModifierKeysDuringThePressLeaveTheDragAsItWas) {
+    m_loop.receiver = [](QDrag*) { return Qt::IgnoreAction; };
+    Select({Row("花火.MP4")});
+    const QPoint point = Center(Row("花火.MP4"));
+    Press(point, [&] {
+        QTest::keyPress(m_list.get(), Qt::Key_Control);
+        QTest::mouseMove(m_list->viewport(), point + QPoint(QApplication::startDragDistance() + 2, 0));
     });
-    EXPECT_TRUE(titlesDuringThePress);
-    EXPECT_EQ(m_loop.runs, 0);
+    QTest::keyRelease(m_list.get(), Qt::Key_Control);
+    QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, point);
+    EXPECT_EQ(m_loop.runs, 1);
+    EXPECT_EQ(m_loop.uriList, Uris({Video("花火.THM"), Video("花火.MP4")}));
     EXPECT_TRUE(NamesAsTheyWere());
-    EXPECT_FALSE(HasHeldRenames());
 }
 
 TEST_F(DragSourceTest, ADropAnotherProgramTookKeepsTheTitlesUntilItHasReadTheFiles) {
@@ -158,22 +237,161 @@ TEST_F(DragSourceTest, ADropOnTheListItselfCopiesTheTitledFilesAndPutsTheNamesBa
     EXPECT_TRUE(NamesAsTheyWere());
 }
 
-TEST_F(DragSourceTest, HeldTitlesGoBackBeforeAPressAKeyOrANavigation) {
+TEST_F(DragSourceTest, HeldTitlesStayForWhatTouchesNoFileOfTheirFolder) {
+    m_temp.MakeDir("disk/elsewhere");
     const std::vector<std::pair<const char*, std::function<void()>>> actions = {
-        {"a press on the list",
+        {"a click on empty space",
          [this] { QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, Empty()); }},
-        {"a key on the list", [this] { QTest::keyClick(m_list.get(), Qt::Key_Right); }},
-        {"a refresh", [this] { m_list->NavigateTo(""); }},
+        {"a click on an item",
+         [this] {
+             const QPoint keep = Center(Row("keep"));
+             Press(keep, [this, keep] { QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, keep); });
+         }},
+        {"a scroll",
+         [this] {
+             QWheelEvent wheel(QPointF(Empty()), m_list->viewport()->mapToGlobal(QPointF(Empty())), {},
+                               QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(m_list->viewport(), &wheel);
+         }},
+        {"an arrow key", [this] { QTest::keyClick(m_list.get(), Qt::Key_Right); }},
+        {"a letter", [this] { QTest::keyClick(m_list.get(), Qt::Key_K); }},
+        {"a visit to another folder", [this] { Show("C:\\elsewhere"); }},
     };
     m_loop.receiver = [](QDrag*) { return Qt::CopyAction; };
     for (const auto& [why, action] : actions) {
+        Show("P:\\MP_ROOT\\100MNV01");
+        DragTitledVideo();
+        ASSERT_TRUE(HasHeldRenames()) << why;
+        action();
+        EXPECT_TRUE(HasHeldRenames()) << why;
+        EXPECT_TRUE(TitlesOut()) << why;
+        RestoreHeldRenames();
+        EXPECT_TRUE(NamesAsTheyWere()) << why;
+    }
+}
+
+TEST_F(DragSourceTest, HeldTitlesGoBackBeforeTheirFolderIsListedOrItsFilesAreActedOn) {
+    m_temp.MakeDir("disk/elsewhere");
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"F5", [this] { QTest::keyClick(m_list.get(), Qt::Key_F5); }},
+        {"a refresh", [this] { m_list->NavigateTo(""); }},
+        {"a return from elsewhere",
+         [this] {
+             Show("C:\\elsewhere");
+             ASSERT_TRUE(HasHeldRenames());
+             Show("p:\\mp_root\\100mnv01");
+         }},
+        {"Delete",
+         [this] {
+             Select({Row("keep")});
+             QTest::keyClick(m_list.get(), Qt::Key_Delete);
+         }},
+        {"another drag",
+         [this] {
+             Select({Row("海.MP4")});
+             Drag(Row("海.MP4"));
+         }},
+    };
+    for (const auto& [why, action] : actions) {
+        m_loop.receiver = [](QDrag*) { return Qt::CopyAction; };
+        Show("P:\\MP_ROOT\\100MNV01");
         DragTitledVideo();
         ASSERT_TRUE(HasHeldRenames()) << why;
         ASSERT_TRUE(TitlesOut()) << why;
+        // What the action meets are the files under their own names.
+        m_loop.receiver = [this](QDrag*) {
+            EXPECT_TRUE(fs::exists(Video("M4V00001.MP4")));
+            return Qt::IgnoreAction;
+        };
         action();
-        EXPECT_FALSE(HasHeldRenames()) << why;
+        EXPECT_FALSE(TitlesOut()) << why;
         EXPECT_TRUE(NamesAsTheyWere()) << why;
+        EXPECT_NE(Row("花火.MP4"), -1) << why;
     }
+}
+
+TEST_F(DragSourceTest, TheWindowGoesOnWhileTheTitlesAreGiven) {
+    // Names held from an earlier drop go back just before the titles are given: from then on, until the
+    // receiver is reached, the window must still run. The renames wait for the test's lock meanwhile.
+    std::string earlier = platform::MakePathList({"P:\\MP_ROOT\\100MNV01\\M4V00002.MP4"});
+    earlier.resize(earlier.size() + 260, '\0');
+    HoldRenames(TitleRenames::Make(earlier.data(), earlier.size()), nullptr);
+    ASSERT_TRUE(HasHeldRenames());
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool locked = false;
+    bool released = false;
+    std::thread holder([&] {
+        const std::unique_lock<std::mutex> renames = LockTitleRenames();
+        std::unique_lock<std::mutex> lock(mutex);
+        locked = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(3), [&] { return released; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return locked; });
+    }
+    bool windowRan = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!HasHeldRenames() && m_loop.runs == 0 && !windowRan) {
+            windowRan = true;
+            const std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+            changed.notify_all();
+        }
+    });
+    ticker.start(0);
+    bool titlesDuringTheDrag = false;
+    m_loop.receiver = [&](QDrag*) {
+        titlesDuringTheDrag = TitlesOut();
+        return Qt::IgnoreAction;
+    };
+    DragTitledVideo();
+    ticker.stop();
+    holder.join();
+    EXPECT_TRUE(windowRan);
+    EXPECT_TRUE(titlesDuringTheDrag);
+    EXPECT_TRUE(NamesAsTheyWere());
+}
+
+TEST_F(DragSourceTest, VideosOnADriveThatIsNoPspStickKeepTheirNames) {
+    // The same titled video and thumbnail on the hard disk and on a removable drive without the
+    // console's folders.
+    for (const char* root : {"disk/videos", "plain/videos"}) {
+        fakes::WriteTitledMp4(m_temp.Path() / root / "M4V00001.MP4", u"花火");
+        m_temp.WriteFile(std::string(root) + "/M4V00001.THM", "thumbnail");
+    }
+    m_volumes.Add('R', platform::DRIVE_REMOVABLE, (m_temp.Path() / "plain").string());
+    m_loop.receiver = [](QDrag*) { return Qt::CopyAction; };
+    for (const char* location : {"C:\\videos", "R:\\videos"}) {
+        Show(location);
+        const fs::path folder = m_temp.Path() / (location[0] == 'C' ? "disk/videos" : "plain/videos");
+        m_loop.runs = 0;
+        Select({Row("花火.MP4")});
+        Drag(Row("花火.MP4"));
+        ASSERT_EQ(m_loop.runs, 1) << location;
+        EXPECT_EQ(m_loop.uriList, Uris({folder / "M4V00001.MP4", folder / "M4V00001.THM"})) << location;
+        EXPECT_FALSE(HasHeldRenames()) << location;
+        EXPECT_TRUE(fs::exists(folder / "M4V00001.MP4")) << location;
+        EXPECT_TRUE(JournalsGone()) << location;
+    }
+}
+
+// The program's window runs as a modal dialog: that is no dialog in front of the list.
+TEST_F(DragSourceTest, ADragStartsInAModalWindow) {
+    m_list->hide();
+    m_list->setWindowModality(Qt::ApplicationModal);
+    m_list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_list.get()));
+    ASSERT_EQ(QApplication::activeModalWidget(), m_list.get());
+    m_loop.receiver = [](QDrag*) { return Qt::IgnoreAction; };
+    DragTitledVideo();
+    EXPECT_EQ(m_loop.runs, 1);
+    EXPECT_EQ(m_loop.uriList, Uris({Video("花火.THM"), Video("花火.MP4")}));
+    EXPECT_TRUE(NamesAsTheyWere());
 }
 
 TEST_F(DragSourceTest, AButtonHeldLongEnoughStartsTheDrag) {

@@ -2,6 +2,7 @@
 #include "tests/transfer/gui/ListWorld.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -31,14 +32,19 @@ protected:
             bytes.push_back('\0');
         }
         delete[] list;
-        return bytes.size() == 1 ? std::string(2, '\0') : bytes;
+        return bytes;
     }
 };
 
 TEST_F(SelectedPathsTest, NothingSelectedIsTheEmptyList) {
     Select({});
     EXPECT_EQ(m_list->GetSelectedPathsSize(), 2);
-    EXPECT_EQ(Paths(), std::string(2, '\0'));
+    // The bytes as written into a buffer filled beforehand: two NULs, and nothing beyond them.
+    std::string buffer(2 + 8, '#');
+    EXPECT_EQ(m_list->GetSelectedPaths(buffer.data()), buffer.data());
+    EXPECT_EQ(buffer, std::string(2, '\0') + std::string(8, '#'));
+    const std::unique_ptr<char[]> own(m_list->GetSelectedPaths(nullptr));
+    EXPECT_EQ(std::string(own.get(), 2), std::string(2, '\0'));
 }
 
 TEST_F(SelectedPathsTest, EntriesInListOrderThenTheThumbnailsAndTheSizeIsEnough) {
