@@ -20,7 +20,8 @@ TEST(JournalReportTest, EachKindOfOutcomeIsToldOnce) {
     const JournalEntry umi = Entry("M4V00002.MP4", "海.MP4");
     const JournalEntry hostile{"/home/u/.ssh/authorized_keys", "/home/u/Documents/tax.pdf", std::nullopt};
     const QString blocked = QStringLiteral(
-        "「花火.MP4」を元の名前「M4V00001.MP4」に戻せませんでした。その名前のファイルがあります。");
+        "「花火.MP4」を元の名前「M4V00001.MP4」に戻せませんでした (C:\\stick\\MP_ROOT\\100MNV01)。"
+        "その名前のファイルがあります。");
     const QString changed = QStringLiteral(
         "「花火.MP4」は名前を変えたときのファイルではないため、元の名前「M4V00001.MP4」に戻しませんでした。");
     const QString notOurs =
@@ -32,7 +33,8 @@ TEST(JournalReportTest, EachKindOfOutcomeIsToldOnce) {
         {"two blocked",
          {0, {hanabi, umi}, {}, {}},
          QStringLiteral(
-             "「花火.MP4」ほか 1 個のファイルを元の名前に戻せませんでした。元の名前のファイルがあります。")},
+             "「花火.MP4」ほか 1 個のファイルを元の名前に戻せませんでした (C:\\stick\\MP_ROOT\\100MNV01)。"
+             "元の名前のファイルがあります。")},
         {"one changed", {0, {}, {{hanabi, EntryDrop::Changed}}, {}}, changed},
         {"two changed",
          {0, {}, {{hanabi, EntryDrop::Changed}, {umi, EntryDrop::Changed}}, {}},
@@ -60,7 +62,7 @@ TEST(JournalReportTest, EachKindOfOutcomeIsToldOnce) {
              "ほか 1 個のファイルも読みませんでした。")},
     };
     for (const ReportCase& c : cases) {
-        EXPECT_EQ(JournalReplayMessage(c.replay), c.expected) << c.name;
+        EXPECT_EQ(JournalReplayMessage(c.replay).toStdString(), c.expected.toStdString()) << c.name;
     }
     const std::pair<JournalSkip, QString> reasons[] = {
         {JournalSkip::NotPrivate, QStringLiteral("アクセス許可が 0600 ではない")},
