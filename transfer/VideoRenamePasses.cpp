@@ -1,7 +1,7 @@
 #include "transfer/VideoRenamePasses.h"
 
 #include "platform/Files.h"
-#include "platform/Volumes.h"
+#include "platform/linux/VolumeOfPath.h"
 #include "psp/DriveDetection.h"
 #include "psp/PathHelpers.h"
 #include "psp/VideoNaming.h"
@@ -81,11 +81,12 @@ int VideoNumberOf(std::string_view base) {
     return number;
 }
 
-// IsPspDrive looks at the drive's folders; one look per drive and pass is enough.
+// IsPspDrive looks at the drive's folders; one look per drive and pass is enough. The drive is the
+// volume's that holds the file, whatever letter reached it.
 class PspDriveCache {
 public:
     bool IsPsp(std::string_view path) {
-        const int index = platform::DriveIndexOf(path);
+        const int index = platform::host::DriveOfLocation(path);
         if (index < 0) {
             return false;
         }

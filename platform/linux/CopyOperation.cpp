@@ -7,6 +7,7 @@
 #include "platform/linux/Operations.h"
 #include "platform/linux/ResolvedPath.h"
 #include "platform/linux/TreeCopier.h"
+#include "platform/linux/VolumeOfPath.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -90,7 +91,7 @@ void RunCopy(OperationContext& context, const std::vector<std::string_view>& ent
             plans[i] = ScanEntry(context, entries[i], scanTarget, results[i]);
             total += plans[i].refused ? 0 : plans[i].bytes;
         }
-        const bool removable = IsOnRemovableDrive(target);
+        const bool removable = IsOnRemovableVolume(*folder);
         FileCopier files(context, {context.Has(FOF_RENAMEONCOLLISION), removable});
         TreeCopier tree(context, files);
         DestinationNames names(*folder, false);

@@ -76,6 +76,27 @@ TEST_F(IntoPspTest, EveryFolderOfTheStickTheRootIncluded) {
     }
 }
 
+// D: holds the whole temporary folder, so "D:\stick" is the stick reached through another letter, as
+// "C:\media\...\STICK" is on a real machine; a link to it leads there too.
+TEST_F(IntoPspTest, TheStickReachedThroughAnotherLetterOrALinkIsStillTheStick) {
+    m_volumes.Add('D', platform::DRIVE_FIXED, m_temp.Path().string());
+    std::filesystem::create_directory_symlink(Host("stick/MP_ROOT"), Host("c/videos"));
+    m_temp.WriteFile("c/src/clip.mp4", "video");
+    m_temp.WriteFile("c/src/clip.THM", "thumb");
+    m_temp.WriteFile("c/src/other.mp4", "other");
+
+    auto report = Copy({"C:\\src\\clip.mp4"}, "D:\\stick\\MP_ROOT\\100MNV01");
+    EXPECT_EQ(Results(report), (Strings{"D:\\stick\\MP_ROOT\\100MNV01\\M4V00001.MP4",
+                                        "D:\\stick\\MP_ROOT\\100MNV01\\M4V00001.THM"}));
+    report = Copy({"C:\\src\\other.mp4"}, "C:\\videos\\100MNV01");
+    EXPECT_EQ(Results(report), (Strings{"C:\\videos\\100MNV01\\M4V00002.MP4"}));
+    EXPECT_EQ(Names("stick/MP_ROOT/100MNV01"), (Strings{"M4V00001.MP4", "M4V00001.THM", "M4V00002.MP4"}));
+    // A folder beside the stick's is no part of it.
+    m_temp.MakeDir("stick2");
+    report = Copy({"C:\\src\\other.mp4"}, "D:\\stick2");
+    EXPECT_EQ(Results(report), (Strings{"D:\\stick2\\other.MP4"}));
+}
+
 TEST_F(IntoPspTest, ACollisionCopyIsRenamedAndTheFileThereBeforeIsNot) {
     m_temp.WriteFile("stick/clip.MP4", "the user's own");
     m_temp.WriteFile("stick/clip.THM", "the user's thumbnail");

@@ -30,6 +30,13 @@ TEST_F(OutOfPspTest, VideoAndThumbnailTakeTheTitle) {
     EXPECT_TRUE(Exists(std::string(kVideos) + "M4V00001.MP4")); // the stick keeps its names
 }
 
+TEST_F(OutOfPspTest, TheStickReachedThroughAnotherLetterStillGivesTitles) {
+    m_volumes.Add('D', platform::DRIVE_FIXED, m_temp.Path().string());
+    WriteVideo("M4V00001.MP4", u"運動会");
+    const auto report = Copy({"D:\\stick\\MP_ROOT\\100MNV01\\M4V00001.MP4"}, "C:\\dst");
+    EXPECT_EQ(Results(report), (Strings{"C:\\dst\\運動会.MP4", "C:\\dst\\運動会.THM"}));
+}
+
 TEST_F(OutOfPspTest, TitlesThatCannotNameAFileLeaveThePspName) {
     struct Case {
         const char* name;
