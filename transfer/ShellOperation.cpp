@@ -57,6 +57,7 @@ FileOperationReport RunShellOperation(const FileOperationRequest& request, platf
     if (request.wFunc != platform::FO_COPY || request.target == nullptr) {
         return report;
     }
+    RemoveThumbnailsOfVideosNotCopied(report.entries);
     if (IsOnPspDrive(request.target) == 1) {
         RenameCopiesIntoPsp(report.entries);
     } else {

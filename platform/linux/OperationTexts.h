@@ -44,6 +44,10 @@ std::string DeleteError(std::string_view name, std::string_view reason);
 /// "'NAME' への書き込みを完了できません: REASON", when the data cannot be put on the medium.
 std::string FlushError(std::string_view name, std::string_view reason);
 
+/// Why a thumbnail that was copied is not left in the target.
+inline constexpr std::string_view kVideoNotCopied =
+    "ビデオがコピーされなかったため、サムネイルも残していません";
+
 /// The delete confirmation: one item by name, several by count; to the trash or for good.
 std::string ConfirmDelete(bool permanent, size_t count, std::string_view name);
 /// The question for an item that cannot go to the trash.

@@ -75,9 +75,9 @@ TEST_F(OutOfPspTest, AFailedCopyRenamesNothing) {
     m_temp.WriteFile("c/dst/M4V00001.MP4", "another video");
     m_shell.failNames = {"M4V00001.MP4"};
     const auto report = Copy({OnStick("M4V00001.MP4")}, "C:\\dst");
-    // The thumbnail was copied, but without its video it keeps the video's PSP name.
-    EXPECT_EQ(Results(report), (Strings{"-", "C:\\dst\\M4V00001.THM"}));
-    EXPECT_EQ(Names("c/dst"), (Strings{"M4V00001.MP4", "M4V00001.THM"}));
+    // The thumbnail was copied, but without its video it would stand beside another: it is not left.
+    EXPECT_EQ(Results(report), (Strings{"-", "-"}));
+    EXPECT_EQ(Names("c/dst"), (Strings{"M4V00001.MP4"}));
     EXPECT_EQ(Read("c/dst/M4V00001.MP4"), "another video");
 }
 
