@@ -58,9 +58,11 @@ public:
                     break;
                 }
             } else if (S_ISDIR(info.st_mode)) {
+                m_plan.space += SpaceForFolder(m_facts);
                 Walk(path);
             } else if (S_ISREG(info.st_mode)) {
                 m_plan.bytes += static_cast<uint64_t>(info.st_size);
+                m_plan.space += SpaceForFile(static_cast<uint64_t>(info.st_size), m_facts);
             }
         }
         closedir(dir);
@@ -116,7 +118,10 @@ PlannedEntry ScanEntry(OperationContext& context, std::string_view location, con
         return plan;
     }
     if (plan.kind == SourceKind::Folder) {
+        plan.space = SpaceForFolder(target.facts);
         FolderScan(context, target.facts, plan, result).Walk(plan.hostPath);
+    } else if (plan.kind == SourceKind::File) {
+        plan.space = SpaceForFile(plan.bytes, target.facts);
     }
     plan.refused = context.Cancelled();
     return plan;

@@ -3,7 +3,9 @@
 #include "platform/CodePage.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace platform::host::texts {
 
@@ -22,6 +24,19 @@ std::string WithReason(std::string_view name, std::string_view verb, std::string
     text += ": ";
     text += reason;
     return text;
+}
+
+// "1,234,567 バイト"
+std::string GroupedBytes(uint64_t bytes) {
+    const std::string digits = std::to_string(bytes);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += digits[i];
+    }
+    return grouped + " バイト";
 }
 
 } // namespace
@@ -73,6 +88,42 @@ std::string DeleteError(std::string_view name, std::string_view reason) {
 
 std::string FlushError(std::string_view name, std::string_view reason) {
     return WithReason(name, "への書き込みを完了できません", reason);
+}
+
+std::string SizeText(uint64_t bytes) {
+    constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    if (bytes < 1024) {
+        return std::to_string(bytes) + " バイト";
+    }
+    // Hundredths of the unit, cut rather than rounded, as the shell shows sizes.
+    size_t unit = 0;
+    uint64_t scaled = bytes;
+    while (scaled >= 1000 * 1024 && unit + 1 < std::size(kUnits)) {
+        scaled /= 1024;
+        ++unit;
+    }
+    const uint64_t hundredths = scaled * 100 / 1024;
+    char text[32];
+    if (hundredths < 1000) {
+        std::snprintf(text, sizeof text, "%u.%02u %s", static_cast<unsigned>(hundredths / 100),
+                      static_cast<unsigned>(hundredths % 100), kUnits[unit]);
+    } else if (hundredths < 10000) {
+        std::snprintf(text, sizeof text, "%u.%u %s", static_cast<unsigned>(hundredths / 100),
+                      static_cast<unsigned>(hundredths / 10 % 10), kUnits[unit]);
+    } else {
+        std::snprintf(text, sizeof text, "%u %s", static_cast<unsigned>(hundredths / 100), kUnits[unit]);
+    }
+    return text;
+}
+
+std::string NotEnoughSpace(uint64_t needed, uint64_t free) {
+    std::string neededText = SizeText(needed);
+    std::string freeText = SizeText(free);
+    if (neededText == freeText) {
+        neededText = GroupedBytes(needed);
+        freeText = GroupedBytes(free);
+    }
+    return "ディスクの空き領域が不足しています (必要な領域: " + neededText + "、空き領域: " + freeText + ")";
 }
 
 std::string ConfirmDelete(bool permanent, size_t count, std::string_view name) {

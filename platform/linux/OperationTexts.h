@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,12 @@ std::string CopyIntoError(std::string_view name, std::string_view reason);
 std::string DeleteError(std::string_view name, std::string_view reason);
 /// "'NAME' への書き込みを完了できません: REASON", when the data cannot be put on the medium.
 std::string FlushError(std::string_view name, std::string_view reason);
+
+/// "ディスクの空き領域が不足しています (必要な領域: 26.0 KB、空き領域: 20.0 KB)"; the sizes in bytes
+/// when they would read alike.
+std::string NotEnoughSpace(uint64_t needed, uint64_t free);
+/// A size as the shell shows one: bytes below 1 KB, else three significant digits of KB, MB, GB or TB.
+std::string SizeText(uint64_t bytes);
 
 /// Why a thumbnail that was copied is not left in the target.
 inline constexpr std::string_view kVideoNotCopied =

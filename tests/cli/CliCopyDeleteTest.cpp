@@ -3,8 +3,10 @@
 #include "tests/cli/CliProcess.h"
 #include "tests/fakes/Mp4Builder.h"
 #include "tests/fakes/StickAndDisk.h"
+#include "tests/platform/FatImage.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -75,6 +77,36 @@ TEST_F(CliCopyDeleteTest, ACollisionCopyTakesThePspNameAndTheUsersFileStays) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "C:\\src\\clip.MP4\tP:\\M4V00001.MP4\n");
     EXPECT_EQ(Names("stick"), (Strings{"M4V00001.MP4", "MP_ROOT", "PSP", "clip.MP4"}));
+}
+
+// A memory stick with little room left (a FAT image through FUSE): what cannot fit is refused before
+// anything is written, with a line for each source.
+TEST_F(CliCopyDeleteTest, WhatCannotFitIsRefusedWithALinePerSource) {
+    if (std::string why = optest::FatImage::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << "no FAT file system without the kernel: " << why;
+    }
+    const optest::FatImage image(m_temp.MakeDir("image"), Host("fat"), 1024);
+    ASSERT_TRUE(image.Mounted());
+    struct statvfs space {};
+    ASSERT_EQ(statvfs(Host("fat").c_str(), &space), 0);
+    const uint64_t free = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
+    m_temp.WriteFile("fat/filler", std::string(free - (20 << 10), 'f'));
+    m_temp.WriteFile("c/src/small.txt", "small");
+    m_temp.WriteFile("c/src/big.bin", std::string(30 << 10, 'b'));
+    const std::vector<std::string> environment = {
+        "KOLVA_DRIVES=C=fixed:" + Host("c").string() + ";F=removable:" + Host("fat").string(),
+        "KOLVA_DRIVES_ONLY=1", "HOME=" + Host("home").string(), "LANG=C.UTF-8"};
+
+    const auto result = RunCli({"copy", "C:\\src\\small.txt", "C:\\src\\big.bin", "F:\\"}, environment,
+                               m_temp.Path().string());
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    const std::string why = "'F:\\' にコピーできません: ディスクの空き領域が不足しています (必要な領域: ";
+    EXPECT_EQ(result.err,
+              "kolva-cli: cannot copy C:\\src\\small.txt: " + why + "31.0 KB、空き領域: 20.0 KB)\n" +
+                  "kolva-cli: cannot copy C:\\src\\big.bin: " + why + "31.0 KB、空き領域: 20.0 KB)\n");
+    EXPECT_EQ(Names("fat"), (Strings{"filler"}));
 }
 
 TEST_F(CliCopyDeleteTest, DeleteOnTheStickWithYesAndWithoutATerminal) {
