@@ -7,6 +7,7 @@
 #include "platform/linux/Operations.h"
 #include "platform/linux/ResolvedPath.h"
 #include "platform/linux/TargetFileSystem.h"
+#include "platform/linux/TemporaryFiles.h"
 #include "platform/linux/TreeCopier.h"
 #include "platform/linux/VolumeOfPath.h"
 
@@ -109,6 +110,7 @@ void RunCopy(OperationContext& context, const std::vector<std::string_view>& ent
         context.Refuse(texts::CopyIntoError(targetName, problem), refused);
         results.assign(entries.size(), refused);
     } else {
+        RemoveStaleTemporaryFiles(*folder);
         const ScanTarget scanTarget{RealPath(*folder), FactsOfFolder(*folder, CurrentMounts())};
         std::vector<PlannedEntry> plans(entries.size());
         uint64_t total = 0;

@@ -5,7 +5,11 @@
 #include "tests/fakes/StickAndDisk.h"
 #include "tests/platform/FatImage.h"
 
+#include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/statvfs.h>
 
 namespace {
@@ -107,6 +111,47 @@ TEST_F(CliCopyDeleteTest, WhatCannotFitIsRefusedWithALinePerSource) {
               "kolva-cli: cannot copy C:\\src\\small.txt: " + why + "31.0 KB、空き領域: 20.0 KB)\n" +
                   "kolva-cli: cannot copy C:\\src\\big.bin: " + why + "31.0 KB、空き領域: 20.0 KB)\n");
     EXPECT_EQ(Names("fat"), (Strings{"filler"}));
+}
+
+// SIGTERM and SIGHUP stop a copy as Ctrl+C does, its partial file removed, and then end the program
+// by that signal. The copy is stopped (SIGSTOP) as soon as its temporary file appears, so that the
+// signal surely comes while the file is being written.
+TEST_F(CliCopyDeleteTest, TermAndHupStopACopyAndLeaveNoPartialFile) {
+    m_temp.WriteFile("c/src/big.bin", "");
+    std::filesystem::resize_file(Host("c/src/big.bin"), uint64_t{1} << 30); // sparse: costs nothing to read
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, Host("c/dst").c_str(), IN_CREATE), 0);
+        bool caughtWriting = false;
+        const auto result = RunCli(
+            {"copy", "C:\\src\\big.bin", "C:\\dst"}, Environment(), m_temp.Path().string(),
+            clitest::Stdout::Pipe, [&](pid_t child) {
+                alignas(inotify_event) char events[4096];
+                pollfd ready{watch, POLLIN, 0};
+                while (!caughtWriting && poll(&ready, 1, 30000) == 1) {
+                    const ssize_t got = read(watch, events, sizeof events);
+                    for (ssize_t at = 0; at < got;) {
+                        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                        if (event->len > 0 && std::string_view(event->name).rfind(".kolva-copy-", 0) == 0) {
+                            kill(child, SIGSTOP);
+                            caughtWriting = Exists("c/dst/" + std::string(event->name));
+                            kill(child, signal);
+                            kill(child, SIGCONT);
+                            break;
+                        }
+                    }
+                }
+            });
+        close(watch);
+        ASSERT_TRUE(caughtWriting) << result.err;
+        EXPECT_EQ(result.status, 128 + signal) << result.err;
+        EXPECT_EQ(result.err, "kolva-cli: cannot copy C:\\src\\big.bin: cancelled\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(Names("c/dst"), Strings{});
+    }
 }
 
 TEST_F(CliCopyDeleteTest, DeleteOnTheStickWithYesAndWithoutATerminal) {
