@@ -1,6 +1,7 @@
 #include "platform/linux/OperationTexts.h"
 
 #include "platform/CodePage.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +38,25 @@ std::string GroupedBytes(uint64_t bytes) {
         grouped += digits[i];
     }
     return grouped + " バイト";
+}
+
+// A host path as a line of a message: a tab or newline in a name must not look like the layout.
+std::string ShownHostPath(std::string_view path) {
+    std::string shown;
+    for (size_t pos = 0; pos < path.size();) {
+        const size_t length = utf8::SequenceLength(path, pos);
+        const auto byte = static_cast<unsigned char>(path[pos]);
+        if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+            pos += 1;
+        } else {
+            shown.append(path, pos, length);
+            pos += length;
+        }
+    }
+    return shown;
 }
 
 } // namespace
@@ -124,6 +144,20 @@ std::string NotEnoughSpace(uint64_t needed, uint64_t free) {
         freeText = GroupedBytes(free);
     }
     return "ディスクの空き領域が不足しています (必要な領域: " + neededText + "、空き領域: " + freeText + ")";
+}
+
+std::string DroppedFilesLeftOut(const std::vector<std::string>& hostPaths) {
+    constexpr size_t kShownPaths = 10;
+    std::string text =
+        "次の項目はドライブ文字で表せる場所にないか、名前に \\ や制御文字を含むため、コピーできません:";
+    for (size_t i = 0; i < hostPaths.size() && i < kShownPaths; ++i) {
+        text += '\n';
+        text += ShownHostPath(hostPaths[i]);
+    }
+    if (hostPaths.size() > kShownPaths) {
+        text += "\nほか " + std::to_string(hostPaths.size() - kShownPaths) + " 個";
+    }
+    return text;
 }
 
 std::string ConfirmDelete(bool permanent, size_t count, std::string_view name) {

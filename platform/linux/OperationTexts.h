@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The texts of the copy and delete dialogs, in UTF-8. Names in them are the last part of a path, as the
 // shell shows them.
@@ -50,6 +51,10 @@ std::string FlushError(std::string_view name, std::string_view reason);
 std::string NotEnoughSpace(uint64_t needed, uint64_t free);
 /// A size as the shell shows one: bytes below 1 KB, else three significant digits of KB, MB, GB or TB.
 std::string SizeText(uint64_t bytes);
+
+/// The message for dropped files that no drive letter can name, each host path on a line of its own
+/// (control characters and bytes that are no UTF-8 shown escaped); past the first ten, how many more.
+std::string DroppedFilesLeftOut(const std::vector<std::string>& hostPaths);
 
 /// Why a thumbnail that was copied is not left in the target.
 inline constexpr std::string_view kVideoNotCopied =
