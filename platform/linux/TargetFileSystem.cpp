@@ -127,8 +127,11 @@ std::vector<MountRecord> CurrentMounts() {
 }
 
 const MountRecord* MountHolding(const std::vector<MountRecord>& mounts, const std::string& hostPath) {
+    return MountHoldingRealPath(mounts, RealPath(hostPath));
+}
+
+const MountRecord* MountHoldingRealPath(const std::vector<MountRecord>& mounts, const std::string& real) {
     struct stat info {};
-    const std::string real = RealPath(hostPath);
     if (real.empty() || stat(real.c_str(), &info) != 0) {
         return nullptr;
     }

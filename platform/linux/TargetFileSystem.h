@@ -40,6 +40,8 @@ std::vector<MountRecord> CurrentMounts();
 /// The mount that holds an existing host path: the one of its device whose mount point is the longest
 /// prefix of the path; nullptr when none is found.
 const MountRecord* MountHolding(const std::vector<MountRecord>& mounts, const std::string& hostPath);
+/// The same for a path whose links are resolved already.
+const MountRecord* MountHoldingRealPath(const std::vector<MountRecord>& mounts, const std::string& real);
 
 /// The facts of the file system that holds an existing host folder.
 TargetFacts FactsOfFolder(const std::string& hostFolder, const std::vector<MountRecord>& mounts);

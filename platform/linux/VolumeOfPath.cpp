@@ -2,8 +2,12 @@
 
 #include "platform/Volumes.h"
 #include "platform/linux/HostPaths.h"
+#include "platform/linux/MountTableSource.h"
 #include "platform/linux/ResolvedPath.h"
 #include "platform/linux/TargetFileSystem.h"
+
+#include <memory>
+#include <mutex>
 
 namespace platform::host {
 
@@ -51,6 +55,20 @@ std::string RealPathOrNearest(const std::string& hostPath) {
     }
 }
 
+// The mount table, read again only when the kernel says it changed: a delete asks for every item.
+std::shared_ptr<const std::vector<MountRecord>> MountsNow() {
+    static std::mutex mutex;
+    static auto* source = new ProcMountTableSource(); // never destroyed: asked until the very end
+    static auto* mounts = new std::shared_ptr<const std::vector<MountRecord>>();
+    std::lock_guard lock(mutex);
+    if (*mounts == nullptr || source->Changed()) {
+        const std::optional<std::string> text = source->Read();
+        *mounts = std::make_shared<const std::vector<MountRecord>>(text ? ParseMountInfo(*text)
+                                                                        : std::vector<MountRecord>());
+    }
+    return *mounts;
+}
+
 } // namespace
 
 int DriveOfHostPath(const std::string& hostPath, const std::vector<MountRecord>& mounts) {
@@ -75,7 +93,7 @@ int DriveOfHostPath(const std::string& hostPath, const std::vector<MountRecord>&
         }
         drives.emplace_back(index, std::move(folder));
     }
-    const MountRecord* mount = MountHolding(mounts, real);
+    const MountRecord* mount = MountHoldingRealPath(mounts, real);
     if (mount != nullptr && (best < 0 || !IsSameOrBelow(bestFolder, mount->mountPoint))) {
         if (const int own = DriveMountedFrom(*mount, mounts, drives); own >= 0) {
             return own;
@@ -85,7 +103,7 @@ int DriveOfHostPath(const std::string& hostPath, const std::vector<MountRecord>&
 }
 
 int DriveOfHostPath(const std::string& hostPath) {
-    return DriveOfHostPath(hostPath, CurrentMounts());
+    return DriveOfHostPath(hostPath, *MountsNow());
 }
 
 int DriveOfLocation(std::string_view location) {
