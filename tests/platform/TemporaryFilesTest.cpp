@@ -1,7 +1,8 @@
 // A copy writes under ".kolva-copy-PID-N.part" and holds a lock on that file; what a killed copy left
 // is removed by the next copy into the folder, and nothing of a copy that still runs ever is.
-#include "platform/linux/CopyNames.h"
 #include "platform/linux/TemporaryFiles.h"
+
+#include "platform/linux/CopyNames.h"
 #include "tests/platform/FileOperationWorld.h"
 
 #include <fcntl.h>
@@ -37,20 +38,13 @@ TEST(TemporaryNameTest, OnlyTheExactFormIsACopysTemporaryName) {
         const char* name;
         bool expected;
     } cases[] = {
-        {".kolva-copy-123-4.part", true},
-        {".kolva-copy-2147483647-18446744073709551615.part", true},
-        {".kolva-copy-notes.part", false},
-        {".kolva-copy-123-4.part.txt", false},
-        {".kolva-copy-0123-4.part", false},
-        {".kolva-copy-123-04.part", false},
-        {".kolva-copy--4.part", false},
-        {".kolva-copy-123-.part", false},
-        {".kolva-copy-123.part", false},
-        {".kolva-copy-1-2-3.part", false},
-        {".kolva-copy-+1-2.part", false},
-        {".kolva-copy-2147483648-1.part", false},
-        {"kolva-copy-123-4.part", false},
-        {".kolva-copy-123-4.PART", false},
+        {".kolva-copy-123-4.part", true},   {".kolva-copy-2147483647-18446744073709551615.part", true},
+        {".kolva-copy-notes.part", false},  {".kolva-copy-123-4.part.txt", false},
+        {".kolva-copy-0123-4.part", false}, {".kolva-copy-123-04.part", false},
+        {".kolva-copy--4.part", false},     {".kolva-copy-123-.part", false},
+        {".kolva-copy-123.part", false},    {".kolva-copy-1-2-3.part", false},
+        {".kolva-copy-+1-2.part", false},   {".kolva-copy-2147483648-1.part", false},
+        {"kolva-copy-123-4.part", false},   {".kolva-copy-123-4.PART", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsTemporaryName(c.name), c.expected) << c.name;
