@@ -4,6 +4,7 @@
 #include "cli/TransferLines.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -11,10 +12,11 @@
 namespace cli {
 namespace {
 
+// The signal that asked the work to stop; 0 while none has.
 volatile std::sig_atomic_t g_interrupted = 0;
 
-void OnInterrupt(int) {
-    g_interrupted = 1;
+void OnInterrupt(int signal) {
+    g_interrupted = signal;
 }
 
 constexpr auto kProgressAfter = std::chrono::seconds(1);
@@ -39,20 +41,26 @@ std::string Shown(std::string_view text) {
 TerminalFileOperationUi::TerminalFileOperationUi(bool yesToAll)
     : UnattendedFileOperationUi(yesToAll), m_yesToAll(yesToAll), m_askable(isatty(STDIN_FILENO) == 1),
       m_drawProgress(isatty(STDERR_FILENO) == 1) {
-    // The first Ctrl+C stops the work cleanly (no partial file is left); the handler resets itself,
-    // so a second one ends the program as usual.
+    // The first Ctrl+C, SIGTERM or SIGHUP stops the work cleanly (no partial file is left); the
+    // handler resets itself, so a second one ends the program as usual.
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    struct sigaction previous {};
-    sigaction(SIGINT, &action, &previous);
-    m_previousInterrupt = previous.sa_handler;
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], &action, &m_previousActions[i]);
+    }
 }
 
 TerminalFileOperationUi::~TerminalFileOperationUi() {
     ClearProgress();
-    std::signal(SIGINT, m_previousInterrupt);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], &m_previousActions[i], nullptr);
+    }
+}
+
+int TerminalFileOperationUi::StopSignal() {
+    return g_interrupted;
 }
 
 bool TerminalFileOperationUi::Ask(platform::Question, std::string_view text) {

@@ -7,8 +7,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <iterator>
 
 namespace cli {
+
+/// The signals that stop a copy or delete as Ctrl+C does.
+inline constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 class TerminalFileOperationUi final : public UnattendedFileOperationUi {
 public:
@@ -27,6 +31,9 @@ public:
     void EndProgress() override;
     bool CancelRequested() override;
 
+    /// The signal (SIGINT, SIGTERM or SIGHUP) that stopped the work; 0 when none did.
+    static int StopSignal();
+
 private:
     void ClearProgress();
 
@@ -37,7 +44,7 @@ private:
     std::chrono::steady_clock::time_point m_begun;
     std::chrono::steady_clock::time_point m_lastDrawn;
     bool m_progressShown = false;
-    void (*m_previousInterrupt)(int) = SIG_DFL;
+    struct sigaction m_previousActions[std::size(kStopSignals)]{};
 };
 
 } // namespace cli

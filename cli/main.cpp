@@ -1,10 +1,12 @@
 // kolva-cli: the browser's core on the command line, for scripts and for checking a stick by hand.
 #include "cli/Commands.h"
 #include "cli/TerminalText.h"
+#include "cli/TerminalUi.h"
 #include "platform/CodePage.h"
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -152,6 +154,14 @@ int main(int argc, char** argv) {
     if (g_writeError) {
         std::fprintf(stderr, "kolva-cli: write error: %s\n", std::strerror(g_writeError));
         status = status == 0 ? 1 : status;
+    }
+    // Told to end (SIGTERM, SIGHUP) while copying or deleting: the work stopped cleanly and said what
+    // it did; the caller now learns why the program ended, as from any program that signal ends.
+    if (const int signal = cli::TerminalFileOperationUi::StopSignal();
+        signal == SIGTERM || signal == SIGHUP) {
+        std::fflush(stderr);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
     }
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Volumes.h"
+#include "platform/linux/VolumeOfPath.h"
 #include "psp/PathHelpers.h"
 
 #include <array>
@@ -115,6 +116,10 @@ int IsPspDrive(int driveIndex) {
     }
     count += CountMarkerFolders(driveIndex);
     return count > 0 ? 1 : 0;
+}
+
+int IsOnPspDrive(std::string_view location) {
+    return IsPspDrive(platform::host::DriveOfLocation(location));
 }
 
 DriveScore ScoreDrive(int driveIndex) {

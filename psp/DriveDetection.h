@@ -7,6 +7,10 @@
 /// carrying at least one of the PSP's folders. 0 otherwise, also for an index outside 0-25.
 int IsPspDrive(int driveIndex);
 
+/// 1 when a location lies on a PSP memory stick, judged by the volume that holds it whatever letter it
+/// was reached through (the stick below C:\, or behind a link), else 0.
+int IsOnPspDrive(std::string_view location);
+
 /// Score of one drive as the start folder search computes it, and whether the drive takes part in
 /// the comparison at all (letters not in use, floppy and CD drives, and drives with an insane geometry
 /// do not).

@@ -1,17 +1,21 @@
 #include "transfer/DropList.h"
 
+#include "platform/PathMap.h"
 #include "platform/UriList.h"
 #include "transfer/PathListBuilder.h"
 #include "transfer/PathListOps.h"
 
-#include <cstring>
-
-std::string MakeDropPathList(std::string_view uriList, std::string_view target) {
-    const std::string dropped = platform::UriListToPathList(uriList);
+std::string MakeDropPathList(std::string_view uriList, std::string_view target,
+                             std::vector<std::string>* unnamed) {
     PathListBuilder list;
-    for (const char* path = dropped.data(); *path != '\0'; path += std::strlen(path) + 1) {
-        if (IsDirectChildOf(path, target) == 0) {
-            list.AddWithCompanion(path);
+    for (std::string& path : platform::ParseUriList(uriList)) {
+        const std::optional<std::string> location = platform::FromHostPath(path);
+        if (!location) {
+            if (unnamed != nullptr) {
+                unnamed->push_back(std::move(path));
+            }
+        } else if (IsDirectChildOf(*location, target) == 0) {
+            list.AddWithCompanion(*location);
         }
     }
     list.AddCompanions();

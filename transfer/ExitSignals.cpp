@@ -1,5 +1,6 @@
 #include "transfer/ExitSignals.h"
 
+#include "platform/linux/TemporaryFiles.h"
 #include "transfer/HeldRenames.h"
 
 #include <cerrno>
@@ -48,6 +49,8 @@ void HandleExitSignal(int pipeFd) {
         return;
     }
     RestoreAllRenames();
+    // A copy running on another thread ends with the program: its partial file must not stay.
+    platform::host::RemoveTemporaryFilesInUse();
     const int signal = byte;
     std::signal(signal, SIG_DFL);
     std::raise(signal);

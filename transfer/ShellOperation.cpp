@@ -1,7 +1,6 @@
 #include "transfer/ShellOperation.h"
 
 #include "platform/PathList.h"
-#include "platform/Volumes.h"
 #include "psp/DriveDetection.h"
 #include "transfer/ShownEntries.h"
 #include "transfer/VideoRenamePasses.h"
@@ -34,11 +33,6 @@ std::vector<TransferredEntry> MatchRecords(const std::vector<std::string_view>& 
     return entries;
 }
 
-bool OnPspDrive(std::string_view target) {
-    const int index = platform::DriveIndexOf(target);
-    return index >= 0 && IsPspDrive(index) == 1;
-}
-
 } // namespace
 
 FileOperationReport RunShellOperation(const FileOperationRequest& request, platform::IFileOperationUi& ui) {
@@ -67,7 +61,8 @@ FileOperationReport RunShellOperation(const FileOperationRequest& request, platf
     if (request.wFunc != platform::FO_COPY || request.target == nullptr) {
         return report;
     }
-    if (OnPspDrive(request.target)) {
+    RemoveThumbnailsOfVideosNotCopied(report.entries);
+    if (IsOnPspDrive(request.target) == 1) {
         RenameCopiesIntoPsp(report.entries);
     } else {
         RenameCopiesOutOfPsp(report.entries);

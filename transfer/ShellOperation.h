@@ -33,6 +33,7 @@ struct FileOperationReport {
 };
 
 /// Runs the shell's operation with the flags every caller gets (the extra flags with
-/// FOF_RENAMEONCOLLISION and FOF_WANTNUKEWARNING), then, after a copy only, gives the copied videos
-/// their PSP names (a target on a PSP drive) or their titles (videos copied off a PSP drive).
+/// FOF_RENAMEONCOLLISION and FOF_WANTNUKEWARNING), then, after a copy only, removes the thumbnails of
+/// videos that were not copied and gives the copied videos their PSP names (a target on a PSP drive)
+/// or their titles (videos copied off a PSP drive).
 FileOperationReport RunShellOperation(const FileOperationRequest& request, platform::IFileOperationUi& ui);

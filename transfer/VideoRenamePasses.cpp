@@ -1,7 +1,10 @@
 #include "transfer/VideoRenamePasses.h"
 
+#include "platform/CodePage.h"
 #include "platform/Files.h"
-#include "platform/Volumes.h"
+#include "platform/linux/OperationTexts.h"
+#include "platform/linux/ResolvedPath.h"
+#include "platform/linux/VolumeOfPath.h"
 #include "psp/DriveDetection.h"
 #include "psp/PathHelpers.h"
 #include "psp/VideoNaming.h"
@@ -10,6 +13,9 @@
 #include <array>
 #include <map>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -30,38 +36,78 @@ bool Copied(const TransferredEntry& entry) {
     return entry.record.outcome == platform::EntryOutcome::Done && !entry.result.empty();
 }
 
-bool SameStem(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && a.size() >= kExtensionBytes &&
-           CompareNoCaseDbcs(a, b, static_cast<int>(a.size() - kExtensionBytes)) == 0;
-}
-
-bool IsThumbnailPath(std::string_view path) {
+bool HasExtension(std::string_view path, std::string_view extension) {
     return path.size() >= kExtensionBytes &&
-           CompareNoCaseDbcs(path.substr(path.size() - kExtensionBytes), kThumbnailExtension,
+           CompareNoCaseDbcs(path.substr(path.size() - kExtensionBytes), extension,
                              static_cast<int>(kExtensionBytes)) == 0;
 }
 
-// The listed thumbnail of a listed video: the .THM entry of the same folder and stem, in any case.
-TransferredEntry* FindThumbnailEntry(std::vector<TransferredEntry>& entries, std::string_view video) {
-    for (auto& entry : entries) {
-        const std::string& path = entry.record.source;
-        if (IsThumbnailPath(path) && SameStem(path, video)) {
-            return &entry;
+bool IsThumbnailPath(std::string_view path) {
+    return HasExtension(path, kThumbnailExtension);
+}
+
+// A path without its extension, ASCII letters in lower case (double-byte characters as they are), so
+// that "x.mp4" and "X.THM" of one folder meet under one key.
+std::string FoldedStem(std::string_view path) {
+    std::string key(path.substr(0, path.size() - kExtensionBytes));
+    for (size_t i = 0; i < key.size(); ++i) {
+        if (platform::IsLeadByte(static_cast<unsigned char>(key[i]))) {
+            ++i;
+        } else if (key[i] >= 'A' && key[i] <= 'Z') {
+            key[i] = static_cast<char>(key[i] - 'A' + 'a');
         }
     }
-    return nullptr;
+    return key;
 }
+
+// The listed videos and thumbnails by the folder and stem they are listed under, so that each look-up
+// is one probe however long the list.
+class StemIndex {
+public:
+    explicit StemIndex(std::vector<TransferredEntry>& entries) {
+        for (auto& entry : entries) {
+            const std::string& path = entry.record.source;
+            if (IsThumbnailPath(path)) {
+                m_thumbnails.try_emplace(FoldedStem(path), &entry);
+            } else if (HasMp4Extension(path)) {
+                Videos& videos = m_videos[FoldedStem(path)];
+                videos.anyDone = videos.anyDone || entry.record.outcome == platform::EntryOutcome::Done;
+                videos.first = videos.first != nullptr ? videos.first : &entry;
+            }
+        }
+    }
+
+    // The listed thumbnail of a listed video: the .THM entry of the same folder and stem, in any case.
+    TransferredEntry* ThumbnailOf(const TransferredEntry& video) const {
+        const auto found = m_thumbnails.find(FoldedStem(video.record.source));
+        return found != m_thumbnails.end() ? found->second : nullptr;
+    }
+
+    // The first listed video of a thumbnail when no video of its stem was copied; nullptr when one was,
+    // or none is listed (a thumbnail copied on its own is the user's choice).
+    const TransferredEntry* VideoNotCopied(const TransferredEntry& thumbnail) const {
+        const auto found = m_videos.find(FoldedStem(thumbnail.record.source));
+        return found != m_videos.end() && !found->second.anyDone ? found->second.first : nullptr;
+    }
+
+private:
+    struct Videos {
+        bool anyDone = false;
+        const TransferredEntry* first = nullptr;
+    };
+    std::unordered_map<std::string, TransferredEntry*> m_thumbnails;
+    std::unordered_map<std::string, Videos> m_videos;
+};
 
 // The thumbnail is renamed only with its video: alone under the new name it would stand for another
 // video, or hold a PSP number that no video has.
-bool RenameWithThumbnail(std::vector<TransferredEntry>& entries, TransferredEntry& video,
-                         const std::string& newStem) {
+bool RenameWithThumbnail(const StemIndex& index, TransferredEntry& video, const std::string& newStem) {
     std::string newVideo = newStem + std::string(kVideoExtension);
     if (!platform::RenameNoReplace(video.result, newVideo)) {
         return false;
     }
     video.result = std::move(newVideo);
-    TransferredEntry* thumbnail = FindThumbnailEntry(entries, video.record.source);
+    TransferredEntry* thumbnail = index.ThumbnailOf(video);
     if (thumbnail == nullptr || !Copied(*thumbnail)) {
         return true;
     }
@@ -70,6 +116,24 @@ bool RenameWithThumbnail(std::vector<TransferredEntry>& entries, TransferredEntr
         thumbnail->result = std::move(newThumbnail);
     }
     return true;
+}
+
+// A copy that kept its PSP name while its own thumbnail had to take a collision name: the number's
+// thumbnail there is another's (one a deleted video left), which the console would show for it.
+bool OwnThumbnailElsewhere(const StemIndex& index, const TransferredEntry& video) {
+    const TransferredEntry* thumbnail = index.ThumbnailOf(video);
+    return thumbnail != nullptr && Copied(*thumbnail) &&
+           FoldedStem(thumbnail->result) != FoldedStem(video.result);
+}
+
+// Removes a file this copy wrote; true when it is gone.
+bool RemoveWritten(const std::string& location) {
+    const auto resolved = platform::host::ResolveLocation(location);
+    struct stat info {};
+    if (!resolved || !resolved->exists || lstat(resolved->path.c_str(), &info) != 0) {
+        return !resolved || !resolved->exists;
+    }
+    return S_ISREG(info.st_mode) && unlink(resolved->path.c_str()) == 0;
 }
 
 // The number a PSP video name ends in ("...\M4V00042" gives 42).
@@ -81,11 +145,12 @@ int VideoNumberOf(std::string_view base) {
     return number;
 }
 
-// IsPspDrive looks at the drive's folders; one look per drive and pass is enough.
+// IsPspDrive looks at the drive's folders; one look per drive and pass is enough. The drive is the
+// volume's that holds the file, whatever letter reached it.
 class PspDriveCache {
 public:
     bool IsPsp(std::string_view path) {
-        const int index = platform::DriveIndexOf(path);
+        const int index = platform::host::DriveOfLocation(path);
         if (index < 0) {
             return false;
         }
@@ -106,7 +171,26 @@ private:
 
 } // namespace
 
+void RemoveThumbnailsOfVideosNotCopied(std::vector<TransferredEntry>& entries) {
+    const StemIndex index(entries);
+    for (auto& thumbnail : entries) {
+        if (!Copied(thumbnail) || !IsThumbnailPath(thumbnail.record.source)) {
+            continue;
+        }
+        const TransferredEntry* video = index.VideoNotCopied(thumbnail);
+        if (video == nullptr || !RemoveWritten(thumbnail.result)) {
+            continue;
+        }
+        thumbnail.result.clear();
+        thumbnail.record.outcome = video->record.outcome;
+        thumbnail.record.reason =
+            platform::host::texts::CopyError(platform::host::texts::NameOfLocation(thumbnail.record.source),
+                                             platform::host::texts::kVideoNotCopied);
+    }
+}
+
 void RenameCopiesIntoPsp(std::vector<TransferredEntry>& entries) {
+    const StemIndex index(entries);
     // Every number below the last one given in a folder is taken (the pass only takes numbers), so the
     // next search starts there; one that could not be used is searched again.
     std::map<std::string, int, std::less<>> firstFree;
@@ -114,7 +198,7 @@ void RenameCopiesIntoPsp(std::vector<TransferredEntry>& entries) {
         // The name the copy bears counts, not the listed one: a PSP name renamed on collision
         // ("M4V00001 - コピー.MP4") is no name the console lists.
         if (!Copied(entry) || !HasMp4Extension(entry.record.source) ||
-            IsVideoFileName(NameOf(entry.result))) {
+            (IsVideoFileName(NameOf(entry.result)) && !OwnThumbnailElsewhere(index, entry))) {
             continue;
         }
         // The copy lies in the target folder; its folder without the backslash names it, the root too.
@@ -125,13 +209,14 @@ void RenameCopiesIntoPsp(std::vector<TransferredEntry>& entries) {
         folder.remove_suffix(1);
         auto hint = firstFree.try_emplace(std::string(folder), 1).first;
         const std::string base = MakeNextVideoName(folder, hint->second);
-        if (!base.empty() && RenameWithThumbnail(entries, entry, base)) {
+        if (!base.empty() && RenameWithThumbnail(index, entry, base)) {
             hint->second = VideoNumberOf(base) + 1;
         }
     }
 }
 
 void RenameCopiesOutOfPsp(std::vector<TransferredEntry>& entries) {
+    const StemIndex index(entries);
     PspDriveCache pspDrives;
     for (auto& entry : entries) {
         const std::string& listed = entry.record.source;
@@ -145,6 +230,6 @@ void RenameCopiesOutOfPsp(std::vector<TransferredEntry>& entries) {
         }
         std::string stem(FolderOf(entry.result));
         stem.append(*name, 0, name->size() - kExtensionBytes);
-        RenameWithThumbnail(entries, entry, stem);
+        RenameWithThumbnail(index, entry, stem);
     }
 }

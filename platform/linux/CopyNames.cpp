@@ -38,10 +38,42 @@ std::string TemporaryName() {
            std::string(kTemporarySuffix);
 }
 
+std::optional<long> ProcessOfTemporaryName(std::string_view name) {
+    if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+        name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||
+        name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) {
+        return std::nullopt;
+    }
+    name.remove_prefix(kTemporaryPrefix.size());
+    name.remove_suffix(kTemporarySuffix.size());
+    // Both numbers as std::to_string writes them: decimal digits, no sign, no leading zero.
+    auto number = [](std::string_view digits, size_t longest) -> std::optional<unsigned long long> {
+        if (digits.empty() || digits.size() > longest || (digits[0] == '0')) {
+            return std::nullopt;
+        }
+        unsigned long long value = 0;
+        for (char digit : digits) {
+            if (digit < '0' || digit > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + static_cast<unsigned long long>(digit - '0');
+        }
+        return value;
+    };
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto pid = number(name.substr(0, dash), 10);
+    const auto counter = number(name.substr(dash + 1), 20);
+    if (!pid || !counter || *pid > 0x7FFFFFFF) {
+        return std::nullopt;
+    }
+    return static_cast<long>(*pid);
+}
+
 bool IsTemporaryName(std::string_view name) {
-    return name.size() > kTemporaryPrefix.size() + kTemporarySuffix.size() &&
-           name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix &&
-           name.substr(name.size() - kTemporarySuffix.size()) == kTemporarySuffix;
+    return ProcessOfTemporaryName(name).has_value();
 }
 
 DestinationNames::DestinationNames(std::string folder, bool knownEmpty)

@@ -16,8 +16,12 @@ std::string CollisionName(std::string_view name, bool isFolder, unsigned n);
 /// call in this process; creating it exclusively still guards against a leftover of another run.
 std::string TemporaryName();
 
-/// True for a name that TemporaryName() could have given (a leftover of an interrupted copy).
+/// True for a name that TemporaryName() of some process could have given, exactly: the prefix, the
+/// process number and the counter as decimal numbers without leading zeros, the suffix. A name that
+/// merely looks alike (".kolva-copy-notes.part") is a user's.
 bool IsTemporaryName(std::string_view name);
+/// The process number in such a name; nullopt for any other name.
+std::optional<long> ProcessOfTemporaryName(std::string_view name);
 
 /// The names of one destination folder, folded, so that "does it exist" ignores case without reading
 /// the folder again for every file copied into it.

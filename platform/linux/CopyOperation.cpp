@@ -6,7 +6,10 @@
 #include "platform/linux/OperationTexts.h"
 #include "platform/linux/Operations.h"
 #include "platform/linux/ResolvedPath.h"
+#include "platform/linux/TargetFileSystem.h"
+#include "platform/linux/TemporaryFiles.h"
 #include "platform/linux/TreeCopier.h"
+#include "platform/linux/VolumeOfPath.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -70,6 +73,30 @@ void FlushTarget(OperationContext& context, const std::string& folder, std::stri
     }
 }
 
+// Whether what the plans write fits the free space of the target; when it does not, the user is told
+// once, with both sizes, and every entry not refused yet fails with that message, before anything is
+// written. A full FAT stick tells a writer no more than EPERM (fusefat), or ENOSPC half way through.
+bool FitsTarget(OperationContext& context, const std::string& folder, std::string_view targetName,
+                const std::vector<PlannedEntry>& plans, std::vector<EntryResult>& results) {
+    uint64_t needed = 0;
+    for (const PlannedEntry& plan : plans) {
+        needed += plan.refused ? 0 : plan.space;
+    }
+    const std::optional<uint64_t> free = FreeBytesOf(folder);
+    if (!free || needed <= *free) {
+        return true;
+    }
+    const std::string message = texts::CopyIntoError(targetName, texts::NotEnoughSpace(needed, *free));
+    EntryResult shown;
+    context.Refuse(message, shown);
+    for (size_t i = 0; i < plans.size(); ++i) {
+        if (!plans[i].refused) {
+            results[i].Note(EntryOutcome::Failed, message);
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void RunCopy(OperationContext& context, const std::vector<std::string_view>& entries, std::string_view target,
@@ -83,6 +110,7 @@ void RunCopy(OperationContext& context, const std::vector<std::string_view>& ent
         context.Refuse(texts::CopyIntoError(targetName, problem), refused);
         results.assign(entries.size(), refused);
     } else {
+        RemoveStaleTemporaryFiles(*folder);
         const ScanTarget scanTarget{RealPath(*folder), FactsOfFolder(*folder, CurrentMounts())};
         std::vector<PlannedEntry> plans(entries.size());
         uint64_t total = 0;
@@ -90,15 +118,16 @@ void RunCopy(OperationContext& context, const std::vector<std::string_view>& ent
             plans[i] = ScanEntry(context, entries[i], scanTarget, results[i]);
             total += plans[i].refused ? 0 : plans[i].bytes;
         }
-        const bool removable = IsOnRemovableDrive(target);
+        const bool removable = IsOnRemovableVolume(*folder);
         FileCopier files(context, {context.Has(FOF_RENAMEONCOLLISION), removable});
         TreeCopier tree(context, files);
         DestinationNames names(*folder, false);
-        const bool begun = !context.Cancelled();
+        const bool fits = context.Cancelled() || FitsTarget(context, *folder, targetName, plans, results);
+        const bool begun = fits && !context.Cancelled();
         if (begun) {
             context.Ui().BeginProgress(FO_COPY, total);
         }
-        for (size_t i = 0; i < entries.size(); ++i) {
+        for (size_t i = 0; i < entries.size() && fits; ++i) {
             if (context.Cancelled()) {
                 results[i].Note(EntryOutcome::Cancelled, {});
             } else if (!plans[i].refused) {

@@ -60,6 +60,7 @@ public:
                     break;
                 }
             } else if (S_ISDIR(info.st_mode)) {
+                m_plan.space += SpaceForFolder(m_facts);
                 // Never through a link: the copy will not follow one either.
                 const int child = openat(fd, name.c_str(), kFolderFlags);
                 if (child >= 0) {
@@ -68,6 +69,7 @@ public:
                 }
             } else if (S_ISREG(info.st_mode)) {
                 m_plan.bytes += static_cast<uint64_t>(info.st_size);
+                m_plan.space += SpaceForFile(static_cast<uint64_t>(info.st_size), m_facts);
             }
         }
     }
@@ -122,10 +124,13 @@ PlannedEntry ScanEntry(OperationContext& context, std::string_view location, con
         return plan;
     }
     if (plan.kind == SourceKind::Folder) {
+        plan.space = SpaceForFolder(target.facts);
         if (const int fd = open(plan.hostPath.c_str(), kFolderFlags); fd >= 0) {
             FolderScan(context, target.facts, plan, result).Walk(fd, plan.hostPath);
             close(fd);
         }
+    } else if (plan.kind == SourceKind::File) {
+        plan.space = SpaceForFile(plan.bytes, target.facts);
     }
     plan.refused = context.Cancelled();
     return plan;

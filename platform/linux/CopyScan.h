@@ -21,6 +21,7 @@ struct PlannedEntry {
     std::string name;     ///< its stored name (UTF-8)
     SourceKind kind = SourceKind::File;
     uint64_t bytes = 0;                       ///< bytes of the regular files to copy
+    uint64_t space = 0;                       ///< what they and the folders made take on the target
     std::unordered_set<std::string> excluded; ///< host paths below a folder that are left out
 };
 

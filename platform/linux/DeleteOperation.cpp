@@ -5,6 +5,7 @@
 #include "platform/linux/Operations.h"
 #include "platform/linux/ResolvedPath.h"
 #include "platform/linux/TreeRemover.h"
+#include "platform/linux/VolumeOfPath.h"
 #include "platform/shell/TrashInfo.h"
 
 #include <cerrno>
@@ -58,7 +59,7 @@ std::optional<DeleteTarget> Check(OperationContext& context, const DeleteGuard& 
     target.name = target.hostPath.substr(target.hostPath.rfind('/') + 1);
     // A removable drive has no recycle bin, as on Windows: what is deleted there is gone, and the space
     // on the stick is really freed.
-    target.noTrash = context.Has(FOF_ALLOWUNDO) && IsOnRemovableDrive(location);
+    target.noTrash = context.Has(FOF_ALLOWUNDO) && IsOnRemovableVolume(target.hostPath);
     // What the Recycle Bin shows is deleted for good, under the name it shows, and its record goes
     // with it: trashed again, it would be filed under its trash name and its origin lost.
     if (std::optional<shell::TrashedItem> trashed = shell::FindTrashedItem(target.hostPath, trashFolders)) {

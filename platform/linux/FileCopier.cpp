@@ -4,9 +4,12 @@
 #include "platform/linux/MoveNoReplace.h"
 #include "platform/linux/OperationTexts.h"
 #include "platform/linux/ResolvedPath.h"
+#include "platform/linux/TemporaryFiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::host {
@@ -50,13 +53,46 @@ int WriteAll(int fd, const char* data, size_t size) {
 // Removes the temporary file unless the copy was placed.
 class TemporaryFile {
 public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        if (!path.empty()) {
-            FileIo().UnlinkAt(AT_FDCWD, path.c_str(), 0);
+        if (!m_path.empty()) {
+            FileIo().UnlinkAt(AT_FDCWD, m_path.c_str(), 0);
+            ForgetTemporaryFile(m_path);
         }
     }
-    std::string path;
+    const std::string& Path() const { return m_path; }
+    void Take(std::string path) {
+        m_path = std::move(path);
+        NoteTemporaryFile(m_path);
+    }
+    void Placed() {
+        ForgetTemporaryFile(m_path);
+        m_path.clear();
+    }
+
+private:
+    std::string m_path;
 };
+
+enum class Claim { Ours, Lost, Unlocked };
+
+// Locks a temporary file just made, so that no other copy takes it for a leftover. Lost: another
+// process locked or removed it in the instant before (it judged the name stale); another name is
+// needed. Unlocked: the file system has no locks, and the file is kept without one.
+Claim ClaimTemporaryFile(int fd, const std::string& path) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK ? Claim::Lost : Claim::Unlocked;
+    }
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(fd, &opened) != 0 || lstat(path.c_str(), &named) != 0 || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino) {
+        return Claim::Lost;
+    }
+    return Claim::Ours;
+}
 
 } // namespace
 
@@ -116,18 +152,33 @@ std::optional<FileCopier::Failure> FileCopier::Attempt(const std::string& source
     if (!S_ISREG(info.st_mode)) {
         return Failure{EINVAL}; // replaced by something else since the scan
     }
+    // The lock outlives `out`, which is closed before the rename to hear of late write errors, and is
+    // let go only once the file is placed or removed.
+    UniqueFd lockHolder;
     TemporaryFile temporary;
     UniqueFd out;
     for (int attempt = 0; attempt < kNameAttempts && !out; ++attempt) {
         std::string path = JoinHostPath(folder, TemporaryName());
         out =
             UniqueFd(io.Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR));
-        if (out) {
-            temporary.path = std::move(path);
-            m_wroteAnything = true;
-        } else if (errno != EEXIST) {
-            return Failure{errno};
+        if (!out) {
+            if (errno != EEXIST) {
+                return Failure{errno};
+            }
+            continue;
         }
+        m_wroteAnything = true;
+        switch (ClaimTemporaryFile(out.Get(), path)) {
+        case Claim::Lost:
+            out.Reset();
+            continue;
+        case Claim::Ours:
+            lockHolder = UniqueFd(fcntl(out.Get(), F_DUPFD_CLOEXEC, 0));
+            break;
+        case Claim::Unlocked:
+            break;
+        }
+        temporary.Take(std::move(path));
     }
     if (!out) {
         return Failure{EEXIST};
@@ -146,13 +197,13 @@ std::optional<FileCopier::Failure> FileCopier::Attempt(const std::string& source
     auto given = Place(
         name, false, names,
         [&](const std::string& chosen) {
-            return MoveNoReplace(temporary.path, JoinHostPath(folder, chosen));
+            return MoveNoReplace(temporary.Path(), JoinHostPath(folder, chosen));
         },
         &error);
     if (!given) {
         return Failure{error};
     }
-    temporary.path.clear();
+    temporary.Placed();
     *placed = std::move(*given);
     return std::nullopt;
 }

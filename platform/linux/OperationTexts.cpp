@@ -1,9 +1,12 @@
 #include "platform/linux/OperationTexts.h"
 
 #include "platform/CodePage.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace platform::host::texts {
 
@@ -22,6 +25,38 @@ std::string WithReason(std::string_view name, std::string_view verb, std::string
     text += ": ";
     text += reason;
     return text;
+}
+
+// "1,234,567 バイト"
+std::string GroupedBytes(uint64_t bytes) {
+    const std::string digits = std::to_string(bytes);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += digits[i];
+    }
+    return grouped + " バイト";
+}
+
+// A host path as a line of a message: a tab or newline in a name must not look like the layout.
+std::string ShownHostPath(std::string_view path) {
+    std::string shown;
+    for (size_t pos = 0; pos < path.size();) {
+        const size_t length = utf8::SequenceLength(path, pos);
+        const auto byte = static_cast<unsigned char>(path[pos]);
+        if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+            pos += 1;
+        } else {
+            shown.append(path, pos, length);
+            pos += length;
+        }
+    }
+    return shown;
 }
 
 } // namespace
@@ -73,6 +108,56 @@ std::string DeleteError(std::string_view name, std::string_view reason) {
 
 std::string FlushError(std::string_view name, std::string_view reason) {
     return WithReason(name, "への書き込みを完了できません", reason);
+}
+
+std::string SizeText(uint64_t bytes) {
+    constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    if (bytes < 1024) {
+        return std::to_string(bytes) + " バイト";
+    }
+    // Hundredths of the unit, cut rather than rounded, as the shell shows sizes.
+    size_t unit = 0;
+    uint64_t scaled = bytes;
+    while (scaled >= 1000 * 1024 && unit + 1 < std::size(kUnits)) {
+        scaled /= 1024;
+        ++unit;
+    }
+    const uint64_t hundredths = scaled * 100 / 1024;
+    char text[32];
+    if (hundredths < 1000) {
+        std::snprintf(text, sizeof text, "%u.%02u %s", static_cast<unsigned>(hundredths / 100),
+                      static_cast<unsigned>(hundredths % 100), kUnits[unit]);
+    } else if (hundredths < 10000) {
+        std::snprintf(text, sizeof text, "%u.%u %s", static_cast<unsigned>(hundredths / 100),
+                      static_cast<unsigned>(hundredths / 10 % 10), kUnits[unit]);
+    } else {
+        std::snprintf(text, sizeof text, "%u %s", static_cast<unsigned>(hundredths / 100), kUnits[unit]);
+    }
+    return text;
+}
+
+std::string NotEnoughSpace(uint64_t needed, uint64_t free) {
+    std::string neededText = SizeText(needed);
+    std::string freeText = SizeText(free);
+    if (neededText == freeText) {
+        neededText = GroupedBytes(needed);
+        freeText = GroupedBytes(free);
+    }
+    return "ディスクの空き領域が不足しています (必要な領域: " + neededText + "、空き領域: " + freeText + ")";
+}
+
+std::string DroppedFilesLeftOut(const std::vector<std::string>& hostPaths) {
+    constexpr size_t kShownPaths = 10;
+    std::string text =
+        "次の項目はドライブ文字で表せる場所にないか、名前に \\ や制御文字を含むため、コピーできません:";
+    for (size_t i = 0; i < hostPaths.size() && i < kShownPaths; ++i) {
+        text += '\n';
+        text += ShownHostPath(hostPaths[i]);
+    }
+    if (hostPaths.size() > kShownPaths) {
+        text += "\nほか " + std::to_string(hostPaths.size() - kShownPaths) + " 個";
+    }
+    return text;
 }
 
 std::string ConfirmDelete(bool permanent, size_t count, std::string_view name) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The texts of the copy and delete dialogs, in UTF-8. Names in them are the last part of a path, as the
 // shell shows them.
@@ -44,6 +46,20 @@ std::string CopyIntoError(std::string_view name, std::string_view reason);
 std::string DeleteError(std::string_view name, std::string_view reason);
 /// "'NAME' への書き込みを完了できません: REASON", when the data cannot be put on the medium.
 std::string FlushError(std::string_view name, std::string_view reason);
+
+/// "ディスクの空き領域が不足しています (必要な領域: 26.0 KB、空き領域: 20.0 KB)"; the sizes in bytes
+/// when they would read alike.
+std::string NotEnoughSpace(uint64_t needed, uint64_t free);
+/// A size as the shell shows one: bytes below 1 KB, else three significant digits of KB, MB, GB or TB.
+std::string SizeText(uint64_t bytes);
+
+/// The message for dropped files that no drive letter can name, each host path on a line of its own
+/// (control characters and bytes that are no UTF-8 shown escaped); past the first ten, how many more.
+std::string DroppedFilesLeftOut(const std::vector<std::string>& hostPaths);
+
+/// Why a thumbnail that was copied is not left in the target.
+inline constexpr std::string_view kVideoNotCopied =
+    "ビデオがコピーされなかったため、サムネイルも残していません";
 
 /// The delete confirmation: one item by name, several by count; to the trash or for good.
 std::string ConfirmDelete(bool permanent, size_t count, std::string_view name);

@@ -95,6 +95,23 @@ FatKind FatKindOfBootSector(std::string_view sector) {
     return FatKind::None;
 }
 
+uint64_t ClusterBytesOfBootSector(std::string_view sector) {
+    auto byteAt = [&](size_t offset) { return static_cast<unsigned char>(sector[offset]); };
+    switch (FatKindOfBootSector(sector)) {
+    case FatKind::ExFat:
+        // Sizes as powers of two: bytes per sector, then sectors per cluster.
+        if (sector.size() > 109 && byteAt(108) + byteAt(109) < 64) {
+            return uint64_t{1} << (byteAt(108) + byteAt(109));
+        }
+        return 0;
+    case FatKind::Fat:
+        return (uint64_t{byteAt(11)} + (uint64_t{byteAt(12)} << 8)) * byteAt(13);
+    case FatKind::None:
+        break;
+    }
+    return 0;
+}
+
 FatKind FatKindOfMount(std::string_view fsType, std::string_view deviceType, std::string_view bootSector) {
     if (fsType != "fuseblk") {
         return FatKindOfTypeName(fsType);
@@ -110,8 +127,11 @@ std::vector<MountRecord> CurrentMounts() {
 }
 
 const MountRecord* MountHolding(const std::vector<MountRecord>& mounts, const std::string& hostPath) {
+    return MountHoldingRealPath(mounts, RealPath(hostPath));
+}
+
+const MountRecord* MountHoldingRealPath(const std::vector<MountRecord>& mounts, const std::string& real) {
     struct stat info {};
-    const std::string real = RealPath(hostPath);
     if (real.empty() || stat(real.c_str(), &info) != 0) {
         return nullptr;
     }
@@ -135,15 +155,24 @@ const MountRecord* MountHolding(const std::vector<MountRecord>& mounts, const st
 
 TargetFacts FactsOfFolder(const std::string& hostFolder, const std::vector<MountRecord>& mounts) {
     TargetFacts facts;
+    std::string bootSector;
     if (const MountRecord* mount = MountHolding(mounts, hostFolder)) {
         bool byDevice = mount->fsType == "fuseblk";
-        facts.fat = FatKindOfMount(mount->fsType, byDevice ? UdevFileSystemType(*mount) : std::string(),
-                                   byDevice ? BootSectorOf(mount->source) : std::string());
+        bootSector = byDevice ? BootSectorOf(mount->source) : std::string();
+        facts.fat =
+            FatKindOfMount(mount->fsType, byDevice ? UdevFileSystemType(*mount) : std::string(), bootSector);
     }
     struct statvfs info {};
+    const bool asked = statvfs(hostFolder.c_str(), &info) == 0;
     if (facts.fat != FatKind::None) {
         facts.nameMax = kFatLongestName;
-    } else if (statvfs(hostFolder.c_str(), &info) == 0 && info.f_namemax > 0) {
+        // The kernel's FAT drivers give the cluster as the block size; a FUSE driver may give a smaller
+        // unit, which is still the best known where the device cannot be read.
+        facts.clusterBytes = ClusterBytesOfBootSector(bootSector);
+        if (facts.clusterBytes == 0 && asked) {
+            facts.clusterBytes = info.f_bsize;
+        }
+    } else if (asked && info.f_namemax > 0) {
         facts.nameMax = static_cast<size_t>(info.f_namemax);
     }
     return facts;
@@ -164,6 +193,26 @@ NameProblem CheckTargetName(std::string_view name, const TargetFacts& facts) {
 
 bool TooLargeForTarget(uint64_t size, const TargetFacts& facts) {
     return facts.fat == FatKind::Fat && size > kFatLargestFile;
+}
+
+uint64_t SpaceForFile(uint64_t size, const TargetFacts& facts) {
+    if (facts.fat == FatKind::None || facts.clusterBytes == 0) {
+        return size;
+    }
+    return (size / facts.clusterBytes + (size % facts.clusterBytes != 0 ? 1 : 0)) * facts.clusterBytes;
+}
+
+uint64_t SpaceForFolder(const TargetFacts& facts) {
+    return facts.fat == FatKind::None ? 0 : facts.clusterBytes;
+}
+
+std::optional<uint64_t> FreeBytesOf(const std::string& hostFolder) {
+    struct statvfs info {};
+    if (statvfs(hostFolder.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    const uint64_t unit = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    return static_cast<uint64_t>(info.f_bavail) * unit;
 }
 
 } // namespace platform::host

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,12 @@ FatKind FatKindOfMount(std::string_view fsType, std::string_view deviceType, std
 
 struct TargetFacts {
     FatKind fat = FatKind::None;
-    size_t nameMax = 255; ///< longest name: bytes, or UTF-16 units on FAT and exFAT
+    size_t nameMax = 255;      ///< longest name: bytes, or UTF-16 units on FAT and exFAT
+    uint64_t clusterBytes = 0; ///< FAT and exFAT: the unit every file and folder takes; else 0
 };
+
+/// The cluster size a FAT or exFAT boot sector gives; 0 when it gives none.
+uint64_t ClusterBytesOfBootSector(std::string_view sector);
 
 /// The system's mount table as it is now (empty when it cannot be read).
 std::vector<MountRecord> CurrentMounts();
@@ -35,6 +40,8 @@ std::vector<MountRecord> CurrentMounts();
 /// The mount that holds an existing host path: the one of its device whose mount point is the longest
 /// prefix of the path; nullptr when none is found.
 const MountRecord* MountHolding(const std::vector<MountRecord>& mounts, const std::string& hostPath);
+/// The same for a path whose links are resolved already.
+const MountRecord* MountHoldingRealPath(const std::vector<MountRecord>& mounts, const std::string& real);
 
 /// The facts of the file system that holds an existing host folder.
 TargetFacts FactsOfFolder(const std::string& hostFolder, const std::vector<MountRecord>& mounts);
@@ -46,5 +53,15 @@ NameProblem CheckTargetName(std::string_view name, const TargetFacts& facts);
 
 /// True when a file of `size` bytes cannot be held by the target (FAT stops at 4 GiB - 1).
 bool TooLargeForTarget(uint64_t size, const TargetFacts& facts);
+
+/// The space a file of `size` bytes takes on the target: its size, rounded up to whole clusters on FAT
+/// and exFAT (where a file of one byte takes a cluster).
+uint64_t SpaceForFile(uint64_t size, const TargetFacts& facts);
+/// The space a new folder takes: a cluster on FAT and exFAT, nothing counted elsewhere.
+uint64_t SpaceForFolder(const TargetFacts& facts);
+
+/// The bytes free for writing on the file system that holds a host folder; nullopt when it cannot
+/// be asked.
+std::optional<uint64_t> FreeBytesOf(const std::string& hostFolder);
 
 } // namespace platform::host

@@ -1,4 +1,5 @@
 #include "platform/PathMap.h"
+#include "platform/linux/CopyNames.h"
 #include "platform/shell/Folders.h"
 
 #include <cerrno>
@@ -36,6 +37,9 @@ public:
             if (hostName.front() == '.' && (m_flags & SHCONTF_INCLUDEHIDDEN) == 0) {
                 continue;
             }
+            if (IsCopyInProgress(*entry)) {
+                continue;
+            }
             // A name the location strings cannot carry exactly would name another file; leave it out,
             // as any path that would not fit.
             const std::optional<std::string> name = HostNameToAnsi(hostName);
@@ -56,6 +60,19 @@ public:
     }
 
 private:
+    // A file a copy is writing, or a killed copy left (removed by the next copy into the folder): only
+    // a regular file of exactly the copy's temporary name, so that no file of the user's is hidden.
+    bool IsCopyInProgress(const dirent& entry) const {
+        if (!host::IsTemporaryName(entry.d_name)) {
+            return false;
+        }
+        if (entry.d_type != DT_UNKNOWN) {
+            return entry.d_type == DT_REG;
+        }
+        struct stat info {};
+        return fstatat(dirfd(m_dir), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    }
+
     bool IsFolder(const dirent& entry) const {
         if (entry.d_type == DT_DIR) {
             return true;

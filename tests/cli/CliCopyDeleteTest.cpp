@@ -3,8 +3,14 @@
 #include "tests/cli/CliProcess.h"
 #include "tests/fakes/Mp4Builder.h"
 #include "tests/fakes/StickAndDisk.h"
+#include "tests/platform/FatImage.h"
 
+#include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -75,6 +81,77 @@ TEST_F(CliCopyDeleteTest, ACollisionCopyTakesThePspNameAndTheUsersFileStays) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "C:\\src\\clip.MP4\tP:\\M4V00001.MP4\n");
     EXPECT_EQ(Names("stick"), (Strings{"M4V00001.MP4", "MP_ROOT", "PSP", "clip.MP4"}));
+}
+
+// A memory stick with little room left (a FAT image through FUSE): what cannot fit is refused before
+// anything is written, with a line for each source.
+TEST_F(CliCopyDeleteTest, WhatCannotFitIsRefusedWithALinePerSource) {
+    if (std::string why = optest::FatImage::Unavailable(); !why.empty()) {
+        GTEST_SKIP() << "no FAT file system without the kernel: " << why;
+    }
+    const optest::FatImage image(m_temp.MakeDir("image"), Host("fat"), 1024);
+    ASSERT_TRUE(image.Mounted());
+    struct statvfs space {};
+    ASSERT_EQ(statvfs(Host("fat").c_str(), &space), 0);
+    const uint64_t free = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
+    m_temp.WriteFile("fat/filler", std::string(free - (20 << 10), 'f'));
+    m_temp.WriteFile("c/src/small.txt", "small");
+    m_temp.WriteFile("c/src/big.bin", std::string(30 << 10, 'b'));
+    const std::vector<std::string> environment = {
+        "KOLVA_DRIVES=C=fixed:" + Host("c").string() + ";F=removable:" + Host("fat").string(),
+        "KOLVA_DRIVES_ONLY=1", "HOME=" + Host("home").string(), "LANG=C.UTF-8"};
+
+    const auto result = RunCli({"copy", "C:\\src\\small.txt", "C:\\src\\big.bin", "F:\\"}, environment,
+                               m_temp.Path().string());
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    const std::string why = "'F:\\' にコピーできません: ディスクの空き領域が不足しています (必要な領域: ";
+    EXPECT_EQ(result.err,
+              "kolva-cli: cannot copy C:\\src\\small.txt: " + why + "31.0 KB、空き領域: 20.0 KB)\n" +
+                  "kolva-cli: cannot copy C:\\src\\big.bin: " + why + "31.0 KB、空き領域: 20.0 KB)\n");
+    EXPECT_EQ(Names("fat"), (Strings{"filler"}));
+}
+
+// SIGTERM and SIGHUP stop a copy as Ctrl+C does, its partial file removed, and then end the program
+// by that signal. The copy is stopped (SIGSTOP) as soon as its temporary file appears, so that the
+// signal surely comes while the file is being written.
+TEST_F(CliCopyDeleteTest, TermAndHupStopACopyAndLeaveNoPartialFile) {
+    m_temp.WriteFile("c/src/big.bin", "");
+    std::filesystem::resize_file(Host("c/src/big.bin"), uint64_t{1} << 30); // sparse: costs nothing to read
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, Host("c/dst").c_str(), IN_CREATE), 0);
+        bool caughtWriting = false;
+        const auto result = RunCli(
+            {"copy", "C:\\src\\big.bin", "C:\\dst"}, Environment(), m_temp.Path().string(),
+            clitest::Stdout::Pipe, [&](pid_t child) {
+                alignas(inotify_event) char events[4096];
+                pollfd ready{watch, POLLIN, 0};
+                while (!caughtWriting && poll(&ready, 1, 30000) == 1) {
+                    const ssize_t got = read(watch, events, sizeof events);
+                    for (ssize_t at = 0; at < got;) {
+                        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                        if (event->len > 0 && std::string_view(event->name).rfind(".kolva-copy-", 0) == 0) {
+                            kill(child, SIGSTOP);
+                            caughtWriting = Exists("c/dst/" + std::string(event->name));
+                            kill(child, signal);
+                            kill(child, SIGCONT);
+                            break;
+                        }
+                    }
+                }
+            });
+        close(watch);
+        ASSERT_TRUE(caughtWriting) << result.err;
+        EXPECT_EQ(result.status, 128 + signal) << result.err;
+        EXPECT_EQ(result.err, "kolva-cli: cannot copy C:\\src\\big.bin: cancelled\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(Names("c/dst"), Strings{});
+    }
 }
 
 TEST_F(CliCopyDeleteTest, DeleteOnTheStickWithYesAndWithoutATerminal) {

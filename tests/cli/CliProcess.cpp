@@ -38,7 +38,7 @@ int ExitStatus(pid_t child) {
 } // namespace
 
 Finished RunCli(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                const std::string& folder, Stdout stdoutTo) {
+                const std::string& folder, Stdout stdoutTo, const std::function<void(pid_t)>& whileRunning) {
     int out[2];
     int err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -56,6 +56,9 @@ Finished RunCli(const std::vector<std::string>& args, const std::vector<std::str
     }
     close(out[1]);
     close(err[1]);
+    if (whileRunning) {
+        whileRunning(child);
+    }
     Finished finished;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&finished.out, &finished.err};

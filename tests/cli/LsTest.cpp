@@ -87,6 +87,20 @@ TEST_F(LsCommandTest, LocationLineThenOneTabSeparatedLinePerItemInListOrder) {
     }
 }
 
+// A file a copy is writing is not shown; a user's file that only looks like one is, and so is a folder.
+TEST_F(LsCommandTest, TemporaryFilesOfACopyAreNotListed) {
+    m_temp.WriteFile("stick/work/.kolva-copy-123-4.part", "being copied");
+    m_temp.WriteFile("stick/work/.kolva-copy-notes.part", "the user's");
+    m_temp.WriteFile("stick/work/.kolva-copy-12-3.part.txt", "the user's");
+    m_temp.MakeDir("stick/work/.kolva-copy-5-6.part");
+    const cli::CommandOutput output = cli::ListForOutput("P:\\work", "P:\\work");
+    EXPECT_EQ(output.status, 0);
+    EXPECT_EQ(output.out, "location: P:\\work\n"
+                          ".kolva-copy-12-3.part.txt\tP:\\work\\.kolva-copy-12-3.part.txt\tfilesystem\n"
+                          ".kolva-copy-5-6.part\tP:\\work\\.kolva-copy-5-6.part\tfolder,filesystem\n"
+                          ".kolva-copy-notes.part\tP:\\work\\.kolva-copy-notes.part\tfilesystem\n");
+}
+
 TEST_F(LsCommandTest, WhatCannotBeListedExitsWithStatusTwoAndOneErrorLine) {
     struct Case {
         const char* name;

@@ -140,3 +140,26 @@ TEST_F(CopyFallbackTest, AFailureInsideAFolderSkipsThatFileOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CopyTextsTest, SizesReadAsTheShellShowsThem) {
+    const struct {
+        uint64_t bytes;
+        const char* expected;
+    } cases[] = {
+        {0, "0 バイト"},          {1023, "1023 バイト"},          {1024, "1.00 KB"},
+        {1536, "1.50 KB"},        {10 * 1024 + 1023, "10.9 KB"},  {999 * 1024, "999 KB"},
+        {1000 * 1024, "0.97 MB"}, {uint64_t{5} << 30, "5.00 GB"}, {uint64_t{15} << 40, "15.0 TB"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(texts::SizeText(c.bytes), c.expected) << c.bytes;
+    }
+    EXPECT_EQ(texts::NotEnoughSpace(3 << 20, 1 << 20),
+              "ディスクの空き領域が不足しています (必要な領域: 3.00 MB、空き領域: 1.00 MB)");
+    // Sizes that would read alike are given in bytes.
+    EXPECT_EQ(texts::NotEnoughSpace(20481, 20480),
+              "ディスクの空き領域が不足しています (必要な領域: 20,481 バイト、空き領域: 20,480 バイト)");
+}
+
+} // namespace

@@ -34,6 +34,10 @@ private:
     std::function<void()> m_onError;
 };
 
+uint64_t SpaceFor(uint64_t size, const platform::host::TargetFacts& facts) {
+    return platform::host::SpaceForFile(size, facts);
+}
+
 class FatTest : public optest::FileOperationWorld {
 protected:
     void SetUp() override {
@@ -91,25 +95,84 @@ TEST_F(FatTest, WhatFatCannotHoldIsNamedBeforeAnythingIsWritten) {
     EXPECT_EQ(ui.lastProgressBytes, 3u); // "ok" and "f": the refused files are not counted
 }
 
-TEST_F(FatTest, AFullStickKeepsWhatWasCopied) {
+// The stick fills up while the copy runs (another program writes to it): what was copied stays.
+TEST_F(FatTest, AStickThatFillsUpDuringTheCopyKeepsWhatWasCopied) {
     ASSERT_TRUE(MountStick(1024));
     temp.WriteFile("src/small.txt", optest::Pattern(10 << 10));
-    temp.WriteFile("src/big.bin", optest::Pattern(2 << 20));
+    temp.WriteFile("src/big.bin", optest::Pattern(200 << 10));
     temp.WriteFile("src/after.txt", "after");
     ui.errorAnswers = {ErrorAnswer::Skip};
+    bool filled = false;
+    io.afterWrite = [&](uint64_t written) {
+        if (!filled && written >= (10 << 10)) {
+            filled = true;
+            const uint64_t free = platform::host::FreeBytesOf(Host("fat").string()).value_or(0);
+            fakes::WriteBytes(Host("fat/filler"), std::string(free - (8 << 10), 'f'));
+        }
+    };
 
     EXPECT_NE(Copy({OnC("src/small.txt"), OnC("src/big.bin"), OnC("src/after.txt")}, "F:\\"), 0);
 
     // The kernel's vfat says ENOSPC; fusefat says EPERM. Either way the file is named.
+    ASSERT_TRUE(filled);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_EQ(ui.errors[0].rfind(texts::CopyError("big.bin", ""), 0), 0u);
-    EXPECT_EQ(Names("fat"), (std::vector<std::string>{"after.txt", "small.txt"}));
+    EXPECT_EQ(Names("fat"), (std::vector<std::string>{"after.txt", "filler", "small.txt"}));
     EXPECT_EQ(Read("fat/small.txt"), optest::Pattern(10 << 10));
+    EXPECT_EQ(Read("fat/after.txt"), "after");
     EXPECT_EQ(records[1].outcome, EntryOutcome::Declined);
     EXPECT_EQ(records[2].outcome, EntryOutcome::Done);
-    // The space the partial file took is free again: the same file fits once the others are gone.
-    std::filesystem::remove(Host("fat/small.txt"));
     EXPECT_TRUE(NoTemporaryFiles());
+}
+
+// What will not fit is known before anything is written: the sizes are added up, each file and folder
+// rounded up to what it takes on FAT, and compared with the free space; the user is told both.
+TEST_F(FatTest, WhatCannotFitIsRefusedBeforeAnythingIsWritten) {
+    ASSERT_TRUE(MountStick(1024));
+    const auto facts = platform::host::FactsOfFolder(Host("fat").string(), platform::host::CurrentMounts());
+    ASSERT_GT(facts.clusterBytes, 0u);
+    const uint64_t free = platform::host::FreeBytesOf(Host("fat").string()).value_or(0);
+    fakes::WriteBytes(Host("fat/filler"), std::string(free - 20 * facts.clusterBytes, 'f'));
+    const uint64_t left = platform::host::FreeBytesOf(Host("fat").string()).value_or(0);
+    ASSERT_EQ(left, 20 * facts.clusterBytes);
+    temp.WriteFile("src/big.bin", optest::Pattern(left + 1));
+    for (int i = 0; i < 20; ++i) {
+        temp.WriteFile("src/many/f" + std::to_string(i) + ".txt",
+                       "1"); // 20 bytes, 21 clusters with the folder
+    }
+    temp.WriteFile("src/fits.txt", optest::Pattern(left));
+    const struct {
+        const char* why;
+        std::vector<std::string> sources;
+        uint64_t needed;
+    } cases[] = {
+        {"one file larger than the space", {OnC("src/big.bin")}, SpaceFor(left + 1, facts)},
+        {"small files that fit by their bytes, not by their clusters",
+         {OnC("src/many")},
+         21 * facts.clusterBytes},
+        {"two that fit alone", {OnC("src/fits.txt"), OnC("src/many/f0.txt")}, left + facts.clusterBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.errors.clear();
+        ui.errorAnswers = {ErrorAnswer::Skip};
+        EXPECT_NE(Copy(c.sources, "F:\\"), 0);
+        const std::string message = texts::CopyIntoError("F:\\", texts::NotEnoughSpace(c.needed, left));
+        EXPECT_EQ(ui.errors, std::vector<std::string>{message});
+        ASSERT_EQ(records.size(), c.sources.size());
+        for (const auto& record : records) {
+            EXPECT_EQ(record.outcome, EntryOutcome::Failed);
+            EXPECT_EQ(record.reason, message);
+            EXPECT_EQ(record.written, "");
+        }
+        EXPECT_EQ(Names("fat"), std::vector<std::string>{"filler"});
+        EXPECT_TRUE(ui.progressBegun.empty());
+    }
+    EXPECT_EQ(io.bytesWritten, 0u);
+    // What fits is copied.
+    ui.errors.clear();
+    EXPECT_EQ(Copy({OnC("src/fits.txt")}, "F:\\"), 0);
+    EXPECT_EQ(Read("fat/fits.txt"), optest::Pattern(left));
 }
 
 TEST_F(FatTest, AReadOnlyStickRefusesWithAClearMessage) {

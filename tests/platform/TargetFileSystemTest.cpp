@@ -107,3 +107,43 @@ TEST(TargetFileSystemTest, OnlyFatStopsAtFourGigabytes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TargetFileSystemTest, FilesTakeWholeClustersOnFatAndTheirBytesElsewhere) {
+    const TargetFacts fat{FatKind::Fat, 255, 4096};
+    const TargetFacts exfat{FatKind::ExFat, 255, 32768};
+    const TargetFacts ext4{FatKind::None, 255, 0};
+    const struct {
+        uint64_t size;
+        const TargetFacts& facts;
+        uint64_t expected;
+    } cases[] = {
+        {0, fat, 0},       {1, fat, 4096},     {4096, fat, 4096},
+        {4097, fat, 8192}, {1, exfat, 32768},  {32769, exfat, 65536},
+        {1, ext4, 1},      {4097, ext4, 4097}, {0xFFFFFFFFull, fat, 0x100000000ull},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::host::SpaceForFile(c.size, c.facts), c.expected) << c.size;
+    }
+    EXPECT_EQ(platform::host::SpaceForFolder(fat), 4096u);
+    EXPECT_EQ(platform::host::SpaceForFolder(ext4), 0u);
+}
+
+TEST(TargetFileSystemTest, TheBootSectorGivesTheClusterSize) {
+    std::string fat32 = BootSector(82, "FAT32   ");
+    fat32[11] = '\x00'; // 512 bytes per sector, little-endian
+    fat32[12] = '\x02';
+    fat32[13] = '\x08'; // 8 sectors per cluster
+    std::string exfat = BootSector(3, "EXFAT   ");
+    exfat[108] = '\x09'; // 2^9 bytes per sector
+    exfat[109] = '\x08'; // 2^8 sectors per cluster
+    EXPECT_EQ(platform::host::ClusterBytesOfBootSector(fat32), 4096u);
+    EXPECT_EQ(platform::host::ClusterBytesOfBootSector(exfat), 131072u);
+    EXPECT_EQ(platform::host::ClusterBytesOfBootSector(BootSector(3, "NTFS    ")), 0u);
+    EXPECT_EQ(platform::host::ClusterBytesOfBootSector(exfat.substr(0, 100)), 0u);
+    exfat[109] = '\x40'; // a shift no cluster has
+    EXPECT_EQ(platform::host::ClusterBytesOfBootSector(exfat), 0u);
+}
+
+} // namespace

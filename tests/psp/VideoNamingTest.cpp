@@ -165,6 +165,16 @@ TEST_F(NextVideoNameTest, TheDriveIsAskedOncePerSearchNotPerProbe) {
     EXPECT_EQ(MakeNextVideoName("Q:\\MP_ROOT", 7), "Q:\\MP_ROOT\\M4V00007");
 }
 
+// The console counts to 99999: that number is still given, and none after it.
+TEST_F(NextVideoNameTest, NinetyNineThousandNineHundredNinetyNineIsTheLastNumber) {
+    EXPECT_EQ(MakeNextVideoName("P:\\MP_ROOT\\100MNV01", 99998), "P:\\MP_ROOT\\100MNV01\\M4V99998");
+    Create({"M4V99998.MP4"});
+    EXPECT_EQ(MakeNextVideoName("P:\\MP_ROOT\\100MNV01", 99998), "P:\\MP_ROOT\\100MNV01\\M4V99999");
+    Create({"M4V99999.THM"});
+    EXPECT_EQ(MakeNextVideoName("P:\\MP_ROOT\\100MNV01", 99998), "");
+    EXPECT_EQ(MakeNextVideoName("P:\\MP_ROOT\\100MNV01", 100000), "");
+}
+
 TEST_F(NextVideoNameTest, NoNameWhenTheFullVideoPathWouldPassMaxPath) {
     // The folder, "\M4V", five digits and ".MP4" must stay within 259 bytes.
     const std::string fits = "P:\\" + std::string(243, 'f');

@@ -76,6 +76,27 @@ TEST_F(IntoPspTest, EveryFolderOfTheStickTheRootIncluded) {
     }
 }
 
+// D: holds the whole temporary folder, so "D:\stick" is the stick reached through another letter, as
+// "C:\media\...\STICK" is on a real machine; a link to it leads there too.
+TEST_F(IntoPspTest, TheStickReachedThroughAnotherLetterOrALinkIsStillTheStick) {
+    m_volumes.Add('D', platform::DRIVE_FIXED, m_temp.Path().string());
+    std::filesystem::create_directory_symlink(Host("stick/MP_ROOT"), Host("c/videos"));
+    m_temp.WriteFile("c/src/clip.mp4", "video");
+    m_temp.WriteFile("c/src/clip.THM", "thumb");
+    m_temp.WriteFile("c/src/other.mp4", "other");
+
+    auto report = Copy({"C:\\src\\clip.mp4"}, "D:\\stick\\MP_ROOT\\100MNV01");
+    EXPECT_EQ(Results(report), (Strings{"D:\\stick\\MP_ROOT\\100MNV01\\M4V00001.MP4",
+                                        "D:\\stick\\MP_ROOT\\100MNV01\\M4V00001.THM"}));
+    report = Copy({"C:\\src\\other.mp4"}, "C:\\videos\\100MNV01");
+    EXPECT_EQ(Results(report), (Strings{"C:\\videos\\100MNV01\\M4V00002.MP4"}));
+    EXPECT_EQ(Names("stick/MP_ROOT/100MNV01"), (Strings{"M4V00001.MP4", "M4V00001.THM", "M4V00002.MP4"}));
+    // A folder beside the stick's is no part of it.
+    m_temp.MakeDir("stick2");
+    report = Copy({"C:\\src\\other.mp4"}, "D:\\stick2");
+    EXPECT_EQ(Results(report), (Strings{"D:\\stick2\\other.MP4"}));
+}
+
 TEST_F(IntoPspTest, ACollisionCopyIsRenamedAndTheFileThereBeforeIsNot) {
     m_temp.WriteFile("stick/clip.MP4", "the user's own");
     m_temp.WriteFile("stick/clip.THM", "the user's thumbnail");
@@ -109,6 +130,26 @@ TEST_F(IntoPspTest, APspNamedVideoCopiedBesideItsNumberTakesTheNextFreeOne) {
     EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00002.THM"), "its thumbnail");
 }
 
+// An old thumbnail whose video is gone holds M4V00001.THM: the video from the backup keeps its own
+// thumbnail, under the next free number, and the old one stays as it was.
+TEST_F(IntoPspTest, APspNamedVideoBesideAnOrphanThumbnailOfItsNumberKeepsItsOwnThumbnail) {
+    m_temp.WriteFile("stick/MP_ROOT/100MNV01/M4V00001.THM", "orphan");
+    m_temp.WriteFile("c/backup/M4V00001.MP4", "from the backup");
+    m_temp.WriteFile("c/backup/M4V00001.THM", "its thumbnail");
+    m_temp.WriteFile("c/backup/M4V00002.MP4", "no thumbnail of its own");
+
+    const auto report = Copy({"C:\\backup\\M4V00001.MP4", "C:\\backup\\M4V00002.MP4"}, kVideoFolder);
+
+    EXPECT_EQ(Results(report),
+              (Strings{"P:\\MP_ROOT\\100MNV01\\M4V00003.MP4", "P:\\MP_ROOT\\100MNV01\\M4V00002.MP4",
+                       "P:\\MP_ROOT\\100MNV01\\M4V00003.THM"}));
+    EXPECT_EQ(Names("stick/MP_ROOT/100MNV01"),
+              (Strings{"M4V00001.THM", "M4V00002.MP4", "M4V00003.MP4", "M4V00003.THM"}));
+    EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00001.THM"), "orphan");
+    EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00003.MP4"), "from the backup");
+    EXPECT_EQ(Read("stick/MP_ROOT/100MNV01/M4V00003.THM"), "its thumbnail");
+}
+
 TEST_F(IntoPspTest, FailedAndCancelledCopiesAreNotRenamed) {
     for (const char* name : {"bad.mp4", "bad.THM", "good.mp4", "late.mp4"}) {
         m_temp.WriteFile(std::string("c/src/") + name, name);
@@ -122,10 +163,34 @@ TEST_F(IntoPspTest, FailedAndCancelledCopiesAreNotRenamed) {
         Run({"C:\\src\\bad.MP4", "C:\\src\\bad.THM", "C:\\src\\good.mp4", "C:\\src\\late.mp4"}, "P:\\",
             platform::FO_COPY);
 
-    // The failed video's thumbnail keeps its name too: renamed, it would hold a number with no video.
-    EXPECT_EQ(Results(report), (Strings{"-", "P:\\bad.THM", "P:\\M4V00001.MP4", "-"}));
-    EXPECT_EQ(Names("stick"), (Strings{"M4V00001.MP4", "MP_ROOT", "PSP", "bad.MP4", "bad.THM"}));
+    // The failed video's thumbnail is not left beside the user's file of its name, nor renamed to a
+    // number with no video.
+    EXPECT_EQ(Results(report), (Strings{"-", "-", "P:\\M4V00001.MP4", "-"}));
+    EXPECT_EQ(Names("stick"), (Strings{"M4V00001.MP4", "MP_ROOT", "PSP", "bad.MP4"}));
     EXPECT_EQ(Read("stick/bad.MP4"), "the user's own");
+}
+
+// Failed, skipped after an error, or cancelled: a video that was not copied leaves no thumbnail in the
+// target. A thumbnail listed without its video is copied as the user asked.
+TEST_F(IntoPspTest, AThumbnailIsNotLeftBehindByAVideoThatWasNotCopied) {
+    for (const char* name : {"a.mp4", "a.THM", "b.mp4", "b.thm", "c.THM"}) {
+        m_temp.WriteFile(std::string("c/src/") + name, name);
+    }
+    m_temp.WriteFile("stick/a.THM", "there before");
+    m_shell.failNames = {"a.MP4"};
+    m_shell.cancelAt = 4;
+
+    const auto report =
+        Run({"C:\\src\\a.MP4", "C:\\src\\b.thm", "C:\\src\\c.THM", "C:\\src\\a.THM", "C:\\src\\b.MP4"},
+            "P:\\", platform::FO_COPY);
+
+    EXPECT_EQ(Results(report), (Strings{"-", "-", "P:\\c.THM", "-", "-"}));
+    EXPECT_EQ(Names("stick"), (Strings{"MP_ROOT", "PSP", "a.THM", "c.THM"}));
+    EXPECT_EQ(Read("stick/a.THM"), "there before");
+    ASSERT_EQ(report.entries.size(), 5u);
+    EXPECT_EQ(report.entries[1].record.outcome, platform::EntryOutcome::Cancelled);
+    EXPECT_EQ(report.entries[3].record.outcome, platform::EntryOutcome::Failed);
+    EXPECT_NE(report.entries[3].record.reason.find("a.THM"), std::string::npos);
 }
 
 TEST_F(IntoPspTest, AThumbnailListedInAnyCaseFollowsItsVideoOnly) {

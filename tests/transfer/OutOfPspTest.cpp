@@ -30,6 +30,13 @@ TEST_F(OutOfPspTest, VideoAndThumbnailTakeTheTitle) {
     EXPECT_TRUE(Exists(std::string(kVideos) + "M4V00001.MP4")); // the stick keeps its names
 }
 
+TEST_F(OutOfPspTest, TheStickReachedThroughAnotherLetterStillGivesTitles) {
+    m_volumes.Add('D', platform::DRIVE_FIXED, m_temp.Path().string());
+    WriteVideo("M4V00001.MP4", u"運動会");
+    const auto report = Copy({"D:\\stick\\MP_ROOT\\100MNV01\\M4V00001.MP4"}, "C:\\dst");
+    EXPECT_EQ(Results(report), (Strings{"C:\\dst\\運動会.MP4", "C:\\dst\\運動会.THM"}));
+}
+
 TEST_F(OutOfPspTest, TitlesThatCannotNameAFileLeaveThePspName) {
     struct Case {
         const char* name;
@@ -68,9 +75,9 @@ TEST_F(OutOfPspTest, AFailedCopyRenamesNothing) {
     m_temp.WriteFile("c/dst/M4V00001.MP4", "another video");
     m_shell.failNames = {"M4V00001.MP4"};
     const auto report = Copy({OnStick("M4V00001.MP4")}, "C:\\dst");
-    // The thumbnail was copied, but without its video it keeps the video's PSP name.
-    EXPECT_EQ(Results(report), (Strings{"-", "C:\\dst\\M4V00001.THM"}));
-    EXPECT_EQ(Names("c/dst"), (Strings{"M4V00001.MP4", "M4V00001.THM"}));
+    // The thumbnail was copied, but without its video it would stand beside another: it is not left.
+    EXPECT_EQ(Results(report), (Strings{"-", "-"}));
+    EXPECT_EQ(Names("c/dst"), (Strings{"M4V00001.MP4"}));
     EXPECT_EQ(Read("c/dst/M4V00001.MP4"), "another video");
 }
 

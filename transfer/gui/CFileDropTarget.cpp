@@ -2,9 +2,11 @@
 
 #include "browser/CFileListCtrl.h"
 #include "platform/FileOperation.h"
+#include "platform/linux/OperationTexts.h"
 #include "platform/shell/ShellFolder.h"
 #include "transfer/DropEffects.h"
 #include "transfer/DropList.h"
+#include "transfer/gui/FileOperationDialogs.h"
 
 #include <QMimeData>
 
@@ -41,9 +43,11 @@ bool CFileDropTarget::OnDrop(CFileListCtrl* pWnd, const QMimeData* data, unsigne
         }
         char targetPath[platform::MAX_PATH] = {};
         if (target != nullptr && platform::SHGetPathFromIDListA(target, targetPath)) {
+            std::vector<std::string> unnamed;
             const std::string paths =
-                MakeDropPathList(data->data(kUriListMimeType).toStdString(), targetPath);
-            if (paths[0] != '\0') {
+                MakeDropPathList(data->data(kUriListMimeType).toStdString(), targetPath, &unnamed);
+            const bool goOn = unnamed.empty() || CopyTheRest(pWnd, unnamed);
+            if (goOn && paths[0] != '\0') {
                 pWnd->RunFileOperation(paths.data(), paths.size(), targetPath, platform::FO_COPY,
                                        platform::FOF_ALLOWUNDO);
             }
@@ -52,6 +56,12 @@ bool CFileDropTarget::OnDrop(CFileListCtrl* pWnd, const QMimeData* data, unsigne
     }
     OnDragLeave(pWnd);
     return true;
+}
+
+bool CFileDropTarget::CopyTheRest(CFileListCtrl* pWnd, const std::vector<std::string>& unnamed) {
+    ScopedDialogOwner owner(pWnd->window(), platform::FO_COPY);
+    return FileOperationDialogs().ReportError(platform::host::texts::DroppedFilesLeftOut(unnamed), false) !=
+           platform::ErrorAnswer::Cancel;
 }
 
 void CFileDropTarget::OnDragLeave(CFileListCtrl* pWnd) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPoint>
+#include <string>
+#include <vector>
 
 class CFileListCtrl;
 class QMimeData;
@@ -25,6 +27,9 @@ public:
     int m_dropHiliteItem = -1;
 
 private:
+    /// Names the dropped files that no drive letter can name, in one message; true when the user goes
+    /// on with the others (Skip), false when nothing is to be copied (Cancel).
+    bool CopyTheRest(CFileListCtrl* pWnd, const std::vector<std::string>& unnamed);
     int Highlight(CFileListCtrl* pWnd, int item);
     void Unhighlight(CFileListCtrl* pWnd, int item);
     int HitItem(CFileListCtrl* pWnd, QPoint point) const;

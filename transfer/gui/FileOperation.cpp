@@ -1,11 +1,26 @@
 // CFileListCtrl::RunFileOperation: the one place where the window changes files.
 #include "app/CMainDlg.h"
 #include "browser/CFileListCtrl.h"
+#include "platform/shell/ShellFolder.h"
 #include "transfer/HeldRenames.h"
 #include "transfer/ShellOperation.h"
 #include "transfer/gui/OperationRunner.h"
 
 #include <string>
+
+namespace {
+
+// The file-system path of a location; empty for one that has none (My Computer). The desktop and the
+// user's folders are on show under their display names, while a drop names them by their paths.
+std::string FolderPathOf(platform::LPCITEMIDLIST location) {
+    char path[platform::MAX_PATH] = {};
+    if (location == nullptr || !platform::SHGetPathFromIDListA(location, path)) {
+        return {};
+    }
+    return path;
+}
+
+} // namespace
 
 int CFileListCtrl::RunFileOperation(const char* pathList, size_t capacity, const char* target, unsigned wFunc,
                                     unsigned flags) {
@@ -23,7 +38,7 @@ int CFileListCtrl::RunFileOperation(const char* pathList, size_t capacity, const
     request.owner = g_pMainDlg;
     RunWithDialogs(g_pMainDlg, wFunc,
                    [&request](platform::IFileOperationUi& ui) { RunShellOperation(request, ui); });
-    if (target != nullptr && m_currentPath == folder) {
+    if (target != nullptr && (m_currentPath == folder || FolderPathOf(m_currentIdList) == folder)) {
         NavigateTo("");
     }
     return 1;

@@ -1,4 +1,6 @@
+#include "platform/linux/OperationTexts.h"
 #include "tests/transfer/gui/ListWorld.h"
+#include "transfer/gui/FileOperationDialogs.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -81,6 +83,9 @@ protected:
     QImage Picture(int row) const {
         return m_list->viewport()->grab(m_list->visualRect(m_list->Model()->index(row))).toImage();
     }
+
+    fakes::ScriptedFileOperationUi m_dialogs;
+    ScopedFileOperationDialogs m_dialogGuard{m_dialogs};
 };
 
 TEST_F(DropTargetTest, TheUnselectedItemUnderTheCursorIsHighlightedWhileTheDragMoves) {
@@ -216,6 +221,7 @@ TEST_F(DropTargetTest, VideosBringTheirThumbnailsAndFilesAlreadyInTheTargetStay)
     };
     for (const auto& c : cases) {
         m_operations.calls.clear();
+        m_dialogs.errorAnswers = {platform::ErrorAnswer::Skip};
         const auto data = Files(c.dropped);
         Drop(c.point, data.get());
         if (c.expected.empty()) {
@@ -225,6 +231,61 @@ TEST_F(DropTargetTest, VideosBringTheirThumbnailsAndFilesAlreadyInTheTargetStay)
         ASSERT_EQ(m_operations.calls.size(), 1u) << c.why;
         EXPECT_EQ(m_operations.calls[0].sources, c.expected) << c.why;
     }
+}
+
+// Files no drive letter can name are named in one message; Skip copies the others, Cancel nothing.
+TEST_F(DropTargetTest, FilesLeftOutOfADropAreNamedInOneMessage) {
+    m_temp.WriteFile("disk/src/a\\b.txt", "backslash");
+    m_temp.WriteFile("disk/src/tab\there.txt", "tab");
+    const std::vector<std::string> unnamed = {"/nowhere/y.txt", Disk("src/a\\b.txt").string(),
+                                              Disk("src/tab\there.txt").string()};
+    const auto data = Files({unnamed[0], Disk("src/x.txt"), unnamed[1], unnamed[2]});
+    const std::string message = platform::host::texts::DroppedFilesLeftOut(unnamed);
+    EXPECT_NE(message.find("/nowhere/y.txt\n"), std::string::npos) << message;
+    EXPECT_NE(message.find("src/a\\b.txt\n"), std::string::npos) << message;
+    EXPECT_NE(message.find("src/tab\\x09here.txt"), std::string::npos) << message;
+
+    m_dialogs.errorAnswers = {platform::ErrorAnswer::Skip};
+    Drop(Empty(), data.get());
+    EXPECT_EQ(m_dialogs.errors, std::vector<std::string>{message});
+    ASSERT_EQ(m_operations.calls.size(), 1u);
+    EXPECT_EQ(m_operations.calls[0].sources, Sources{"C:\\src\\x.txt"});
+
+    m_dialogs.errors.clear();
+    m_operations.calls.clear();
+    m_dialogs.errorAnswers = {platform::ErrorAnswer::Cancel};
+    Drop(Empty(), data.get());
+    EXPECT_EQ(m_dialogs.errors, std::vector<std::string>{message});
+    EXPECT_TRUE(m_operations.calls.empty());
+
+    // Only the unnamed files: told, and nothing to copy.
+    m_dialogs.errors.clear();
+    m_dialogs.errorAnswers = {platform::ErrorAnswer::Skip};
+    const auto onlyUnnamed = Files({unnamed[1]});
+    Drop(Empty(), onlyUnnamed.get());
+    EXPECT_EQ(m_dialogs.errors.size(), 1u);
+    EXPECT_TRUE(m_operations.calls.empty());
+
+    // A drop whose files all have names says nothing.
+    m_dialogs.errors.clear();
+    const auto named = Files({Disk("src/x.txt")});
+    Drop(Empty(), named.get());
+    EXPECT_TRUE(m_dialogs.errors.empty());
+    EXPECT_EQ(m_operations.calls.size(), 1u);
+}
+
+TEST(DroppedFilesTextTest, TenPathsAreNamedAndTheRestCounted) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) {
+        paths.push_back("/x/" + std::to_string(i));
+    }
+    paths.push_back(std::string("/x/\xFF\x7F"));
+    const std::string text = platform::host::texts::DroppedFilesLeftOut(paths);
+    EXPECT_NE(text.find("\n/x/9\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/x/10"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.rfind('\n')), "\nほか 3 個");
+    const std::string escaped = platform::host::texts::DroppedFilesLeftOut({"/a/\xFF\x7Fz"});
+    EXPECT_EQ(escaped.substr(escaped.rfind('\n') + 1), "/a/\\xFF\\x7Fz");
 }
 
 TEST_F(DropTargetTest, ASourceThatOffersNoCopyIsToldNothingWasDone) {

@@ -1,8 +1,9 @@
 // RunFileOperation from the window: the shell is called with every caller's flags and the window as
 // owner, the copied videos are named, and the list is re-listed when the target is the location on
-// show, byte for byte.
+// show, its path byte for byte.
 #include "app/CMainDlg.h"
 #include "browser/CFileListCtrl.h"
+#include "platform/CodePage.h"
 #include "platform/PathList.h"
 #include "tests/fakes/FakeFileOperations.h"
 #include "tests/fakes/Mp4Builder.h"
@@ -68,6 +69,33 @@ TEST_F(RunFileOperationTest, ReListsOnlyWhenTheTargetIsTheLocationOnShowByteForB
         const Strings texts = Shown(list);
         const bool shown = std::count(texts.begin(), texts.end(), std::string("behind ") + c.name) == 1;
         EXPECT_EQ(shown, c.reListed);
+    }
+}
+
+// The desktop and My Documents are on show under their names; a drop into them names their paths.
+TEST_F(RunFileOperationTest, ACopyIntoTheDesktopOrMyDocumentsOnShowReLists) {
+    m_temp.MakeDir("c/home/Desktop");
+    m_temp.MakeDir("c/home/Documents");
+    fakes::ScopedEnv home("HOME", Host("c/home").string());
+    fakes::ScopedEnv config("XDG_CONFIG_HOME", Host("c/home/.config").string());
+    const struct {
+        const char* shown;
+        const char* folder;
+        const char* target;
+    } cases[] = {
+        {"デスクトップ", "c/home/Desktop", "C:\\home\\Desktop"},
+        {"マイ ドキュメント", "c/home/Documents", "C:\\home\\Documents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        CFileListCtrl list;
+        ASSERT_EQ(list.NavigateTo(platform::Ansi(c.shown)), 0);
+        ASSERT_EQ(list.m_currentPath, platform::Ansi(c.shown));
+        m_temp.WriteFile(std::string(c.folder) + "/behind.txt", "");
+        Run(list, {"C:\\src\\notes.txt"}, c.target, platform::FO_COPY);
+        const Strings texts = Shown(list);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "behind.txt"), 1);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "notes.txt"), 1);
     }
 }
 
