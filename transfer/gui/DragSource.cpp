@@ -24,10 +24,10 @@
 
 namespace {
 
-// Only the first path decides: all selected items lie in one folder.
+// Only the first path decides: all selected items lie in one folder. The stick is known by its volume,
+// whatever letter reached it.
 bool OnPspDrive(const std::string& pathList) {
-    const int drive = platform::DriveIndexOf(pathList);
-    return drive >= 0 && IsPspDrive(drive) == 1;
+    return IsOnPspDrive(pathList.c_str()) == 1;
 }
 
 size_t EntryCount(const std::string& pathList) {

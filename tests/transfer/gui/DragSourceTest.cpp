@@ -380,6 +380,16 @@ TEST_F(DragSourceTest, VideosOnADriveThatIsNoPspStickKeepTheirNames) {
     }
 }
 
+TEST_F(DragSourceTest, AStickReachedThroughAnotherLetterStillGivesTitles) {
+    m_volumes.Add('D', platform::DRIVE_FIXED, m_temp.Path().string());
+    Show("D:\\stick\\MP_ROOT\\100MNV01");
+    m_loop.receiver = [](QDrag*) { return Qt::IgnoreAction; };
+    DragTitledVideo();
+    ASSERT_EQ(m_loop.runs, 1);
+    EXPECT_EQ(m_loop.uriList, Uris({Video("花火.THM"), Video("花火.MP4")}));
+    EXPECT_TRUE(NamesAsTheyWere());
+}
+
 // The program's window runs as a modal dialog: that is no dialog in front of the list.
 TEST_F(DragSourceTest, ADragStartsInAModalWindow) {
     m_list->hide();
