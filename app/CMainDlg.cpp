@@ -58,6 +58,7 @@ bool CMainDlg::CreateFileList() {
     m_fileList = new CFileListCtrl(this);
     m_fileList->setObjectName(QStringLiteral("fileList"));
     connect(m_fileList, &CFileListCtrl::Navigated, this, &CMainDlg::OnNavigated);
+    connect(m_fileList, &CFileListCtrl::StatusText, this, &CMainDlg::SetStatusText);
     return true;
 }
 
@@ -71,8 +72,14 @@ platform::ILaunchUi& CMainDlg::GetLaunchUi() {
     return *m_ownLaunchUi;
 }
 
+void CMainDlg::SetStatusText(const QString& text) {
+    if (m_statusBar != nullptr) {
+        m_statusBar->showMessage(text);
+    }
+}
+
 void CMainDlg::CreateStatusBar() {
-    // No panes and never any text: only the size grip in the corner.
+    // No panes; what happened of the window's own accord shows as text, with the size grip in the corner.
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(true);
     int height = m_statusBar->sizeHint().height();
@@ -100,7 +107,7 @@ bool CMainDlg::OnInitDialog() {
     std::optional<StartFound> ahead = TakeStartAhead();
     const QString replayed = JournalReplayMessage(ahead ? ahead->replay : ReplayRenameJournals());
     if (!replayed.isEmpty()) {
-        m_statusBar->showMessage(replayed);
+        SetStatusText(replayed);
     }
     m_startPath = ahead ? ahead->startPath : FindStartFolder();
     // When the start location cannot be opened the window shows an empty list; the user goes on from there.

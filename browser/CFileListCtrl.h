@@ -13,9 +13,13 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class CFileDropSource;
+class LiveFolder;
+struct FolderChangeSet;
+enum class FolderLoss;
 
 namespace platform {
 class SystemImageList;
@@ -131,9 +135,24 @@ public:
     /// enters the first selected folder. Returns the number of selected folders.
     int OpenSelectedItem();
 
+    // Live folders (browser/LiveUpdate.cpp). The location on show follows what any program does to it
+    // without a navigation: rows come and go in place, the selection, the current item and the view's
+    // place stay, and titles are read only for the videos that changed. A location that goes away is
+    // left for the nearest one still there, and StatusText says why.
+
+    /// Drives may have come or gone: My Computer is listed again, and a location on a drive no longer
+    /// there is left. Called when the mount table changes, and by whoever changes the drives (tests).
+    void OnDeviceChange();
+    /// Takes in what the kernel has told of the folder on show and updates the list now.
+    void OnFolderChange();
+    /// How many times the location on show has been listed again in place (tests).
+    int LiveListings() const { return m_liveListings; }
+
 signals:
     /// A navigation succeeded; `location` is the canonical location string (may be empty).
     void Navigated(const QString& location);
+    /// Something the user should know that the list did of its own accord.
+    void StatusText(const QString& text);
 
 public:
     CFileDropTarget m_dropTarget;
@@ -150,6 +169,17 @@ public:
 private:
     /// The focused item's label reaches below its cell: what it covers is painted again when it moves.
     void RepaintExpandedLabel();
+
+    // Live folders.
+    /// The host folder of the location on show; empty for a virtual one.
+    std::string HostFolderOnShow() const;
+    bool ShowsComputer() const;
+    void FollowLocation();
+    void OnLiveChanges(const FolderChangeSet& changes, bool drives);
+    /// Lists the location again, in place.
+    void UpdateLiveRows(const FolderChangeSet& changes);
+    /// Goes to the nearest location still there, My Computer at last, and says why.
+    void LeaveLostFolder(FolderLoss loss);
 
     // Drag and drop (transfer/gui).
     /// The path list of the selection, as long as it needs to be.
@@ -168,6 +198,9 @@ private:
 
     SpecialFolderTable m_specialFolderTable;
     FileListModel* m_model = nullptr;
+    LiveFolder* m_liveFolder = nullptr;
+    int m_liveListings = 0;
+    std::set<std::string> m_ownPassing; ///< items under this program's title renames at the last listing
 };
 
 /// The location string as the user sees it (UTF-16).

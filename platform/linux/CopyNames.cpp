@@ -44,6 +44,11 @@ bool IsTemporaryName(std::string_view name) {
            name.substr(name.size() - kTemporarySuffix.size()) == kTemporarySuffix;
 }
 
+bool IsOwnTemporaryName(std::string_view name) {
+    const std::string own = std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-";
+    return IsTemporaryName(name) && name.starts_with(own);
+}
+
 DestinationNames::DestinationNames(std::string folder, bool knownEmpty)
     : m_folder(std::move(folder)), m_loaded(knownEmpty) {}
 

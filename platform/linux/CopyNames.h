@@ -19,6 +19,9 @@ std::string TemporaryName();
 /// True for a name that TemporaryName() could have given (a leftover of an interrupted copy).
 bool IsTemporaryName(std::string_view name);
 
+/// True for a name this process's TemporaryName() gives: a copy of ours is being written under it.
+bool IsOwnTemporaryName(std::string_view name);
+
 /// The names of one destination folder, folded, so that "does it exist" ignores case without reading
 /// the folder again for every file copied into it.
 class DestinationNames {
