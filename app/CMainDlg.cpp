@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -59,6 +60,7 @@ bool CMainDlg::CreateFileList() {
     m_fileList->setObjectName(QStringLiteral("fileList"));
     connect(m_fileList, &CFileListCtrl::Navigated, this, &CMainDlg::OnNavigated);
     connect(m_fileList, &CFileListCtrl::StatusText, this, &CMainDlg::SetStatusText);
+    connect(m_fileList, &CFileListCtrl::EjectFinished, this, &CMainDlg::OnEjectFinished);
     return true;
 }
 
@@ -76,6 +78,14 @@ void CMainDlg::SetStatusText(const QString& text) {
     if (m_statusBar != nullptr) {
         m_statusBar->showMessage(text);
     }
+}
+
+void CMainDlg::OnEjectFinished(bool ejected, const QString& message) {
+    // Over the window without holding it: the user reads it when the hands are free of the stick.
+    auto* box = new QMessageBox(ejected ? QMessageBox::Information : QMessageBox::Warning,
+                                QStringLiteral("ハードウェアの取り外し"), message, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void CMainDlg::CreateStatusBar() {

@@ -90,6 +90,7 @@ private:
     bool OpensWindowMenu(QObject* watched) const;
     void DefaultSysCommand(unsigned nID);
     void OnNavigated(const QString& location);
+    void OnEjectFinished(bool ejected, const QString& message);
     void OnNavHistory(bool back);
 
     QIcon m_hIcon;

@@ -45,6 +45,10 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListView(parent) {
 }
 
 CFileListCtrl::~CFileListCtrl() {
+    // An unmount is not left half done; its answer has nobody to go to.
+    if (m_ejectThread.joinable()) {
+        m_ejectThread.join();
+    }
     // Records go before the allocator they free into is let go.
     m_model->Clear();
     m_largeImages = nullptr;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 class CFileDropSource;
 class LiveFolder;
@@ -23,6 +24,9 @@ enum class FolderLoss;
 
 namespace platform {
 class SystemImageList;
+}
+namespace platform::host {
+struct EjectOutcome;
 }
 
 /// Item states of the list, as read and written by GetItemState and SetItemState.
@@ -148,11 +152,19 @@ public:
     /// How many times the location on show has been listed again in place (tests).
     int LiveListings() const { return m_liveListings; }
 
+    /// Ejects a drive (0 for A): puts held title names back, writes out what is cached for it and
+    /// unmounts it off the window's thread; EjectFinished tells the outcome, StatusText shows it. False
+    /// when it cannot begin (no medium, another eject going on), which is told the same way.
+    bool EjectDrive(int driveIndex);
+    bool IsEjecting() const { return m_ejecting; }
+
 signals:
     /// A navigation succeeded; `location` is the canonical location string (may be empty).
     void Navigated(const QString& location);
     /// Something the user should know that the list did of its own accord.
     void StatusText(const QString& text);
+    /// An eject is over; `message` tells the user whether the stick can be pulled out, or why not.
+    void EjectFinished(bool ejected, const QString& message);
 
 public:
     CFileDropTarget m_dropTarget;
@@ -180,6 +192,7 @@ private:
     void UpdateLiveRows(const FolderChangeSet& changes);
     /// Goes to the nearest location still there, My Computer at last, and says why.
     void LeaveLostFolder(FolderLoss loss);
+    void OnEjected(const platform::host::EjectOutcome& outcome, const QString& drive);
 
     // Drag and drop (transfer/gui).
     /// The path list of the selection, as long as it needs to be.
@@ -201,6 +214,8 @@ private:
     LiveFolder* m_liveFolder = nullptr;
     int m_liveListings = 0;
     std::set<std::string> m_ownPassing; ///< items under this program's title renames at the last listing
+    std::thread m_ejectThread;
+    bool m_ejecting = false;
 };
 
 /// The location string as the user sees it (UTF-16).
