@@ -4,6 +4,7 @@
 #include "platform/PathList.h"
 #include "tests/fakes/Mp4Builder.h"
 #include "tests/fakes/ScopedEnv.h"
+#include "tests/platform/FatImage.h"
 #include "transfer/TitleRenames.h"
 
 #include <QScrollBar>
@@ -211,6 +212,47 @@ TEST_F(LiveFolderTest, MyComputerFollowsDrivesComingAndGoing) {
     List().OnDeviceChange();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Shows("リムーバブル ディスク (Q:)"); }, kWaitMs));
     EXPECT_EQ(SelectedItems(), std::vector<std::string>{"C:\\"});
+}
+
+} // namespace
+
+namespace {
+
+// The kernel flags the mount table at every mount and unmount: the window hears of it by itself.
+TEST_F(LiveFolderTest, AMountTellsMyComputerByItself) {
+    const std::string why = optest::FatImage::Unavailable();
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    window.Go("マイ コンピュータ");
+    fakes::TempDir temp;
+    const fs::path mountPoint = temp.Path() / "stick";
+    window.Volumes().Add('Q', platform::DRIVE_REMOVABLE, mountPoint.string());
+    auto image = std::make_unique<optest::FatImage>(temp.Path(), mountPoint, 2048);
+    ASSERT_TRUE(image->Mounted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows("リムーバブル ディスク (Q:)"); }, kWaitMs));
+    window.Volumes().Remove('Q');
+    image.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Shows("リムーバブル ディスク (Q:)"); }, kWaitMs));
+}
+
+// Another program unmounts the stick whose folder is on show (the desktop's eject, a stick pulled out).
+TEST_F(LiveFolderTest, AStickUnmountedUnderTheWindowIsLeft) {
+    const std::string why = optest::FatImage::Unavailable();
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    fakes::TempDir temp;
+    const fs::path mountPoint = temp.Path() / "stick";
+    optest::FatImage image(temp.Path(), mountPoint, 2048);
+    ASSERT_TRUE(image.Mounted());
+    fs::create_directories(mountPoint / "MP_ROOT/100MNV01");
+    window.Volumes().Add('S', platform::DRIVE_REMOVABLE, mountPoint.string());
+    window.Go("S:\\MP_ROOT\\100MNV01");
+    RunShell("fusermount3 -u " + Quote(mountPoint) + " 2>/dev/null || fusermount -u " + Quote(mountPoint));
+    // The letter's folder is an empty folder now, which is all that is left of the drive.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Current() == "S:\\"; }, kWaitMs));
+    EXPECT_EQ(Status(), QStringLiteral("ドライブ S: が取り外されたため、「S:\\」を表示しています。"));
 }
 
 } // namespace
