@@ -30,8 +30,8 @@ EjectOutcome FromError(const GioFunctions& gio, GError* error) {
     } else if (gio.g_error_matches(error, gio.g_io_error_quark(), G_IO_ERROR_PERMISSION_DENIED)) {
         outcome.failure = EjectFailure::NotPermitted;
     } else {
-        outcome.failure = EjectFailure::Failed;
-        outcome.message = error->message != nullptr ? error->message : "";
+        // The system's own monitor spawns umount and hands on its complaint as a plain failure.
+        outcome = ClassifyUnmountError(error->message != nullptr ? error->message : "");
     }
     gio.g_error_free(error);
     return outcome;
