@@ -45,8 +45,12 @@ bool IsTemporaryName(std::string_view name) {
 }
 
 bool IsOwnTemporaryName(std::string_view name) {
+    // Asked of every item a listing shows again: the process is asked only for a temporary name.
+    if (!IsTemporaryName(name)) {
+        return false;
+    }
     const std::string own = std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-";
-    return IsTemporaryName(name) && name.starts_with(own);
+    return name.starts_with(own);
 }
 
 DestinationNames::DestinationNames(std::string folder, bool knownEmpty)
