@@ -90,6 +90,7 @@ void FileListModel::UpdateRows(std::vector<ListRow> rows) {
         }
     }
     // Runs of rows that go, from the end so that the rows before keep their numbers.
+    bool removedAny = false;
     for (size_t end = m_rows.size(); end > 0;) {
         if (stays[end - 1] != kNone) {
             --end;
@@ -99,6 +100,7 @@ void FileListModel::UpdateRows(std::vector<ListRow> rows) {
         while (begin > 0 && stays[begin - 1] == kNone) {
             --begin;
         }
+        removedAny = true;
         beginRemoveRows(QModelIndex(), static_cast<int>(begin), static_cast<int>(end - 1));
         const auto first = static_cast<std::ptrdiff_t>(begin);
         const auto last = static_cast<std::ptrdiff_t>(end);
@@ -113,6 +115,7 @@ void FileListModel::UpdateRows(std::vector<ListRow> rows) {
         kept[row] = true;
     }
     // Runs of new rows, each where it falls among the rows that stay.
+    bool insertedAny = false;
     size_t at = 0;
     for (size_t row = 0; row < rows.size();) {
         if (kept[row]) {
@@ -125,6 +128,7 @@ void FileListModel::UpdateRows(std::vector<ListRow> rows) {
             ++end;
         }
         const auto count = static_cast<std::ptrdiff_t>(end - row);
+        insertedAny = true;
         beginInsertRows(QModelIndex(), static_cast<int>(at), static_cast<int>(at + (end - row) - 1));
         m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at),
                       std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(row)),
@@ -134,6 +138,13 @@ void FileListModel::UpdateRows(std::vector<ListRow> rows) {
         endInsertRows();
         at += end - row;
         row = end;
+    }
+    // The drop target knows its row by number, which may now be another's: the mark goes, and the
+    // next move of the cursor puts it on the row under it.
+    for (size_t row = 0; (removedAny || insertedAny) && row < m_dropHilited.size(); ++row) {
+        if (m_dropHilited[row]) {
+            SetDropHilited(static_cast<int>(row), false);
+        }
     }
 }
 

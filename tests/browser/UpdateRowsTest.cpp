@@ -81,4 +81,16 @@ TEST(UpdateRowsTest, RowsComeAndGoInPlaceAndTheOthersStay) {
     }
 }
 
+TEST(UpdateRowsTest, TheDropTargetsMarkGoesWhenRowsMove) {
+    FileListModel model;
+    model.ResetRows(Rows({"a", "b", "c"}));
+    model.SetDropHilited(2, true);
+    model.UpdateRows(Rows({"a", "b", "c"}));
+    EXPECT_TRUE(model.IsDropHilited(2)) << "nothing moved";
+    model.UpdateRows(Rows({"0", "a", "b", "c"}));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        EXPECT_FALSE(model.IsDropHilited(row)) << row;
+    }
+}
+
 } // namespace
