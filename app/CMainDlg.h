@@ -48,10 +48,10 @@ public:
     /// owned by this window; a test answers them through its own, set with SetLaunchUi (null puts
     /// the window's own back).
     platform::ILaunchUi& GetLaunchUi();
+    void SetLaunchUi(platform::ILaunchUi* ui) { m_launchUi = ui; }
 
     /// Shows what happened in the status bar, until something else is shown there.
     void SetStatusText(const QString& text);
-    void SetLaunchUi(platform::ILaunchUi* ui) { m_launchUi = ui; }
 
     CFileListCtrl* m_fileList = nullptr;
     CNavToolBar* m_navToolBar = nullptr;
