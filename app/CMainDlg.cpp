@@ -5,6 +5,7 @@
 #include "app/DialogUnits.h"
 #include "app/Resources.h"
 #include "app/StartAhead.h"
+#include "app/StatusPanes.h"
 #include "browser/CFileListCtrl.h"
 #include "platform/qt/LaunchUi.h"
 #include "psp/DriveDetection.h"
@@ -52,6 +53,7 @@ int CMainDlg::OnCreate() {
         return -1;
     }
     CreateStatusBar();
+    CreateShortcuts();
     UpdateNavButtons();
     return 0;
 }
@@ -74,9 +76,12 @@ platform::ILaunchUi& CMainDlg::GetLaunchUi() {
 }
 
 void CMainDlg::CreateStatusBar() {
-    // No panes: the size grip in the corner, and now and then a message of what became of title names.
+    // Messages at the left (what became of title names, a location that could not be opened); the
+    // counts, sizes and free space in panes at the right; the size grip in the corner.
     m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
     m_statusBar->setSizeGripEnabled(true);
+    m_statusPanes = new CStatusPanes(m_statusBar, m_fileList);
     int height = m_statusBar->sizeHint().height();
     m_statusBar->setGeometry(0, this->height() - height, width(), height);
     SetHeldNamesReporter(
@@ -88,6 +93,10 @@ void CMainDlg::CreateStatusBar() {
             }
             shown = text;
         });
+}
+
+void CMainDlg::ShowStatusMessage(const QString& text, int timeoutMs) {
+    m_statusBar->showMessage(text, timeoutMs);
 }
 
 int CMainDlg::DoModal() {

@@ -1,0 +1,45 @@
+#include "app/HostPathInput.h"
+
+#include "platform/PathMap.h"
+
+#include <algorithm>
+#include <filesystem>
+
+std::optional<std::string> TypedHostPath(const QString& typed, const QString& homeFolder) {
+    QString path;
+    if (typed.startsWith(u'/')) {
+        path = typed;
+    } else if (typed == QStringLiteral("~") || typed.startsWith(QStringLiteral("~/"))) {
+        path = homeFolder + typed.mid(1);
+    } else {
+        return std::nullopt;
+    }
+    std::string normal = std::filesystem::path(path.toStdString()).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') {
+        normal.pop_back();
+    }
+    if (normal.empty() || normal.front() != '/') {
+        return std::nullopt; // a home folder that is no absolute path
+    }
+    return normal;
+}
+
+HostPathLocation LocationOfHostPath(const std::string& hostPath, const QString& typed) {
+    if (std::optional<std::string> location = platform::FromHostPath(hostPath)) {
+        return {std::move(location), {}};
+    }
+    // A folder above it on a drive tells that the drive is there and the rest cannot be named.
+    for (std::string above = hostPath; above.size() > 1;) {
+        above.resize(std::max<size_t>(above.rfind('/'), 1));
+        if (platform::FromHostPath(above)) {
+            return {std::nullopt,
+                    QStringLiteral("'%1' は長すぎるか、このシステムの文字コードで表せない名前を含むため、開けません。")
+                        .arg(typed)};
+        }
+    }
+    return {std::nullopt, QStringLiteral("'%1' はどのドライブにも含まれていないため、開けません。").arg(typed)};
+}
+
+QString LocationNotFoundText(const QString& typed) {
+    return QStringLiteral("'%1' が見つかりません。名前を確かめてから、やり直してください。").arg(typed);
+}
