@@ -117,11 +117,13 @@ CPropertiesDlg::CPropertiesDlg(QWidget* parent, PropertiesSubject subject, Folde
             return platform::CountFolder(location, stop, progress);
         };
     }
-    m_worker.Post([this, request = RequestOf(m_subject), counter = std::move(counter)](const std::atomic<bool>& stop) {
-        ReadPropertiesFacts(request, counter, stop, [this](const PropertiesFacts& facts) {
-            QMetaObject::invokeMethod(this, [this, facts] { ShowFacts(facts); }, Qt::QueuedConnection);
+    m_worker.Post(
+        [this, request = RequestOf(m_subject), counter = std::move(counter)](const std::atomic<bool>& stop) {
+            ReadPropertiesFacts(request, counter, stop, [this](const PropertiesFacts& facts) {
+                QMetaObject::invokeMethod(
+                    this, [this, facts] { ShowFacts(facts); }, Qt::QueuedConnection);
+            });
         });
-    });
 }
 
 CPropertiesDlg::~CPropertiesDlg() = default;
@@ -198,7 +200,8 @@ void CPropertiesDlg::ShowFacts(const PropertiesFacts& facts) {
         const QString unknown = QStringLiteral("不明");
         SetRow(m_fileSystem, facts.fileSystem.empty() ? unknown : QString::fromStdString(facts.fileSystem));
         if (facts.capacity && facts.freeBytes) {
-            const uint64_t used = *facts.capacity >= *facts.freeBytes ? *facts.capacity - *facts.freeBytes : 0;
+            const uint64_t used =
+                *facts.capacity >= *facts.freeBytes ? *facts.capacity - *facts.freeBytes : 0;
             SetRow(m_used, SizeWithBytesText(used));
             SetRow(m_free, SizeWithBytesText(*facts.freeBytes));
             SetRow(m_capacity, SizeWithBytesText(*facts.capacity));
@@ -212,7 +215,8 @@ void CPropertiesDlg::ShowFacts(const PropertiesFacts& facts) {
     if (counting && !facts.finished) {
         m_note->setText(QStringLiteral("計算しています..."));
     } else if (counting && !facts.complete) {
-        m_note->setText(QStringLiteral("読み取れないフォルダーがあったため、合計は実際より小さい可能性があります。"));
+        m_note->setText(
+            QStringLiteral("読み取れないフォルダーがあったため、合計は実際より小さい可能性があります。"));
     } else {
         m_note->clear();
     }

@@ -10,6 +10,9 @@ std::optional<std::string> TypedHostPath(const QString& typed, const QString& ho
     if (typed.startsWith(u'/')) {
         path = typed;
     } else if (typed == QStringLiteral("~") || typed.startsWith(QStringLiteral("~/"))) {
+        if (!homeFolder.startsWith(u'/')) {
+            return std::nullopt; // no home folder to stand for
+        }
         path = homeFolder + typed.mid(1);
     } else {
         return std::nullopt;
@@ -17,9 +20,6 @@ std::optional<std::string> TypedHostPath(const QString& typed, const QString& ho
     std::string normal = std::filesystem::path(path.toStdString()).lexically_normal().string();
     while (normal.size() > 1 && normal.back() == '/') {
         normal.pop_back();
-    }
-    if (normal.empty() || normal.front() != '/') {
-        return std::nullopt; // a home folder that is no absolute path
     }
     return normal;
 }
@@ -33,11 +33,13 @@ HostPathLocation LocationOfHostPath(const std::string& hostPath, const QString& 
         above.resize(std::max<size_t>(above.rfind('/'), 1));
         if (platform::FromHostPath(above)) {
             return {std::nullopt,
-                    QStringLiteral("'%1' は長すぎるか、このシステムの文字コードで表せない名前を含むため、開けません。")
+                    QStringLiteral(
+                        "'%1' は長すぎるか、このシステムの文字コードで表せない名前を含むため、開けません。")
                         .arg(typed)};
         }
     }
-    return {std::nullopt, QStringLiteral("'%1' はどのドライブにも含まれていないため、開けません。").arg(typed)};
+    return {std::nullopt,
+            QStringLiteral("'%1' はどのドライブにも含まれていないため、開けません。").arg(typed)};
 }
 
 QString LocationNotFoundText(const QString& typed) {

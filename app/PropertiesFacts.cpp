@@ -16,7 +16,8 @@ void ReadDrive(const std::string& root, PropertiesFacts& facts) {
     uint32_t bytesPerSector = 0;
     uint32_t freeClusters = 0;
     uint32_t totalClusters = 0;
-    if (platform::GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) {
+    if (platform::GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                                    &totalClusters)) {
         const uint64_t cluster = uint64_t{sectorsPerCluster} * bytesPerSector;
         facts.capacity = totalClusters * cluster;
         facts.freeBytes = freeClusters * cluster;
@@ -42,7 +43,8 @@ void ReadFile(const std::string& path, bool video, PropertiesFacts& facts) {
 
 } // namespace
 
-void ReadPropertiesFacts(const FactsRequest& request, const FolderCounter& counter, const std::atomic<bool>& stop,
+void ReadPropertiesFacts(const FactsRequest& request, const FolderCounter& counter,
+                         const std::atomic<bool>& stop,
                          const std::function<void(const PropertiesFacts&)>& report,
                          std::chrono::milliseconds interval) {
     PropertiesFacts facts;

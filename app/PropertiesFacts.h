@@ -13,9 +13,9 @@
 #include <vector>
 
 /// Counts what a folder holds (platform::CountFolder, or a test's own).
-using FolderCounter = std::function<platform::FolderTotals(
-    std::string_view location, const std::atomic<bool>& stop,
-    const std::function<void(const platform::FolderTotals&)>& progress)>;
+using FolderCounter =
+    std::function<platform::FolderTotals(std::string_view location, const std::atomic<bool>& stop,
+                                         const std::function<void(const platform::FolderTotals&)>& progress)>;
 
 /// What the properties read from the disk, on a worker thread.
 struct PropertiesFacts {
@@ -25,8 +25,8 @@ struct PropertiesFacts {
     std::string diskName;             ///< a file's name on disk (ANSI)
     uint64_t files = 0;               ///< counted so far: files in a folder, or of a selection
     uint64_t folders = 0;
-    bool finished = false; ///< all is read; until then the counts are the counts so far
-    bool complete = true;  ///< every folder below could be read
+    bool finished = false;  ///< all is read; until then the counts are the counts so far
+    bool complete = true;   ///< every folder below could be read
     std::string fileSystem; ///< a drive's, as users know it; empty when not ready
     std::optional<uint64_t> capacity;
     std::optional<uint64_t> freeBytes;
@@ -42,6 +42,7 @@ struct FactsRequest {
 /// Reads the facts of a subject. `report` is called with what is known so far as a folder is counted
 /// (no more often than every `interval`), and once at the end with `finished` set, unless `stop` was
 /// set meanwhile.
-void ReadPropertiesFacts(const FactsRequest& request, const FolderCounter& counter, const std::atomic<bool>& stop,
+void ReadPropertiesFacts(const FactsRequest& request, const FolderCounter& counter,
+                         const std::atomic<bool>& stop,
                          const std::function<void(const PropertiesFacts&)>& report,
                          std::chrono::milliseconds interval = std::chrono::milliseconds(100));

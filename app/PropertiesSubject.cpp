@@ -70,13 +70,14 @@ PropertiesSubject SubjectOfCurrent(const CFileListCtrl& list) {
         return {};
     }
     platform::SHFILEINFOA info;
-    const bool described =
-        platform::SHGetFileInfoA(current, 0, &info, sizeof(info),
-                                 platform::SHGFI_PIDL | platform::SHGFI_DISPLAYNAME | platform::SHGFI_SYSICONINDEX) != 0;
+    const bool described = platform::SHGetFileInfoA(current, 0, &info, sizeof(info),
+                                                    platform::SHGFI_PIDL | platform::SHGFI_DISPLAYNAME |
+                                                        platform::SHGFI_SYSICONINDEX) != 0;
     // A special folder goes by its table name, as the address box shows it.
     QString shown = !list.GetCurrentPath().empty() && platform::DriveIndexOf(list.GetCurrentPath()) < 0
                         ? LocationToQString(list.GetCurrentPath())
-                        : described ? LocationToQString(info.szDisplayName) : QString();
+                    : described ? LocationToQString(info.szDisplayName)
+                                : QString();
     QIcon icon = described ? platform::SystemImageList::Instance().Icon(info.iIcon) : QIcon();
     char path[platform::MAX_PATH] = {};
     if (!platform::SHGetPathFromIDListA(current, path)) {

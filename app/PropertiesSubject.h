@@ -15,8 +15,8 @@ enum class SubjectKind { File, Folder, Drive, Virtual, Several };
 /// is. Sizes, times, titles and a drive's space are read on a worker thread (PropertiesFacts).
 struct PropertiesSubject {
     SubjectKind kind = SubjectKind::Virtual;
-    QString name;     ///< as the list shows it: a video's title, a drive's label and letter
-    QString type;     ///< the type's name: "MP4 ファイル", "ファイル フォルダー", "リムーバブル ディスク", ...
+    QString name; ///< as the list shows it: a video's title, a drive's label and letter
+    QString type; ///< the type's name: "MP4 ファイル", "ファイル フォルダー", "リムーバブル ディスク", ...
     QString location; ///< the folder that holds it; empty for a drive or a virtual folder
     QIcon icon;
     /// The location strings to read: a file's or folder's path, a drive's root, or the file-system

@@ -18,7 +18,8 @@ QString SizeWithBytesText(uint64_t bytes) {
     if (bytes < 1024) {
         return SizeText(bytes);
     }
-    return QStringLiteral("%1 (%2)").arg(SizeText(bytes), FromUtf8(platform::host::texts::GroupedBytes(bytes)));
+    return QStringLiteral("%1 (%2)").arg(SizeText(bytes),
+                                         FromUtf8(platform::host::texts::GroupedBytes(bytes)));
 }
 
 QString ObjectCountText(qsizetype count) {
@@ -26,7 +27,7 @@ QString ObjectCountText(qsizetype count) {
 }
 
 QString SelectedCountText(qsizetype count) {
-    return QStringLiteral("%1 個のオブジェクトを選択").arg(count);
+    return QStringLiteral("%1 個の項目を選択").arg(count);
 }
 
 QString FreeSpaceText(uint64_t bytes) {

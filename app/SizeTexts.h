@@ -12,7 +12,7 @@ QString SizeText(uint64_t bytes);
 QString SizeWithBytesText(uint64_t bytes);
 /// "12 個のオブジェクト"
 QString ObjectCountText(qsizetype count);
-/// "3 個のオブジェクトを選択"
+/// "3 個の項目を選択"
 QString SelectedCountText(qsizetype count);
 /// "空き領域: 10.5 GB"
 QString FreeSpaceText(uint64_t bytes);

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace {
 
@@ -48,8 +49,11 @@ CStatusPanes::CStatusPanes(QStatusBar* statusBar, CFileListCtrl* list)
     m_countPane = AddPane(statusBar, "countPane");
     m_sizePane = AddPane(statusBar, "sizePane");
     m_freePane = AddPane(statusBar, "freePane");
-    m_updateTimer.setSingleShot(true);
-    m_updateTimer.setInterval(0);
+    for (QTimer* timer : {&m_rowsTimer, &m_updateTimer}) {
+        timer->setSingleShot(true);
+        timer->setInterval(0);
+    }
+    connect(&m_rowsTimer, &QTimer::timeout, this, &CStatusPanes::ReadRows);
     connect(&m_updateTimer, &QTimer::timeout, this, &CStatusPanes::UpdateTexts);
 
     QAbstractItemModel* model = list->model();
@@ -85,90 +89,117 @@ QString CStatusPanes::FreeText() const {
 
 std::string CStatusPanes::FileSystemLocation() const {
     char path[platform::MAX_PATH] = {};
-    if (m_list->m_currentIdList == nullptr || !platform::SHGetPathFromIDListA(m_list->m_currentIdList, path)) {
+    if (m_list->m_currentIdList == nullptr ||
+        !platform::SHGetPathFromIDListA(m_list->m_currentIdList, path)) {
         return {};
     }
     return path;
 }
 
 void CStatusPanes::OnRowsChanged() {
-    // Whatever the rows were, the sizes are read again for the rows as they are now; a count still
+    // Until the rows are read again, the running totals are of the rows as they are now, with what is
+    // known of their sizes: a new file counts once it is read, and the panes do not blink meanwhile.
+    // Another location's sizes are not shown for these rows.
+    m_location = FileSystemLocation();
+    SumRows();
+    m_updateTimer.start();
+    m_rowsTimer.start();
+}
+
+void CStatusPanes::ReadRows() {
+    // Whatever the rows were, the sizes are read again for the rows as they are now; a read still
     // running for the rows before is stopped and its answer dropped.
     ++m_generation;
     const FileListModel* model = m_list->Model();
-    const int rows = model->rowCount();
-    m_sizes.assign(static_cast<size_t>(rows), std::nullopt);
-    m_sizesKnown = false;
-    std::vector<std::pair<int, std::string>> files;
-    for (int row = 0; row < rows; ++row) {
-        const ListRow* item = model->Row(row);
-        if ((item->data.flags & LIDF_FILESYSTEM) != 0 && (item->data.flags & LIDF_FOLDER) == 0) {
-            files.emplace_back(row, item->data.parsingName);
+    std::vector<std::string> files;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const ListItemData& item = model->Row(row)->data;
+        if ((item.flags & LIDF_FILESYSTEM) != 0 && (item.flags & LIDF_FOLDER) == 0) {
+            files.push_back(item.parsingName);
         }
     }
-    const std::string location = FileSystemLocation();
-    m_onFileSystem = !location.empty();
-    m_worker.Post([this, generation = m_generation, rows, files = std::move(files),
-                   location](const std::atomic<bool>& stop) {
-        std::vector<std::optional<uint64_t>> sizes(static_cast<size_t>(rows));
-        for (const auto& [row, path] : files) {
+    m_reading = true;
+    m_worker.Post([this, generation = m_generation, files = std::move(files),
+                   location = m_location](const std::atomic<bool>& stop) {
+        KnownSizes sizes;
+        sizes.reserve(files.size());
+        for (const std::string& path : files) {
             if (stop.load(std::memory_order_relaxed)) {
                 return;
             }
             // A file gone since the listing counts as nothing; the list shows it until listed again.
             const std::optional<platform::FileFacts> facts = platform::GetFileFacts(path);
-            sizes[static_cast<size_t>(row)] = facts && !facts->folder ? facts->size : 0;
+            sizes.emplace(path, facts && !facts->folder ? facts->size : 0);
         }
         std::optional<uint64_t> freeBytes = location.empty() ? std::nullopt : FreeBytesAt(location);
         QMetaObject::invokeMethod(
             this,
             [this, generation, sizes = std::move(sizes), freeBytes]() mutable {
-                OnCounted(generation, std::move(sizes), freeBytes);
+                OnRead(generation, std::move(sizes), freeBytes);
             },
             Qt::QueuedConnection);
     });
-    m_freeBytes.reset();
-    m_updateTimer.start();
 }
 
-void CStatusPanes::OnCounted(uint64_t generation, std::vector<std::optional<uint64_t>> sizes,
-                             std::optional<uint64_t> freeBytes) {
+void CStatusPanes::OnRead(uint64_t generation, KnownSizes sizes, std::optional<uint64_t> freeBytes) {
     if (generation != m_generation) {
         return;
     }
-    m_sizes = std::move(sizes);
+    m_reading = false;
+    m_known = std::move(sizes);
+    m_knownLocation = m_location;
     m_freeBytes = freeBytes;
-    m_sizesKnown = true;
+    SumRows();
     UpdateTexts();
+}
+
+void CStatusPanes::SumRows() {
+    const FileListModel* model = m_list->Model();
+    const int rows = model->rowCount();
+    m_bytesBefore.assign(static_cast<size_t>(rows) + 1, 0);
+    m_filesBefore.assign(static_cast<size_t>(rows) + 1, 0);
+    for (int row = 0; row < rows; ++row) {
+        const auto at = static_cast<size_t>(row);
+        m_bytesBefore[at + 1] = m_bytesBefore[at];
+        m_filesBefore[at + 1] = m_filesBefore[at];
+        const ListItemData& item = model->Row(row)->data;
+        if ((item.flags & LIDF_FOLDER) != 0) {
+            continue;
+        }
+        if (const auto found = m_known.find(item.parsingName); found != m_known.end()) {
+            m_bytesBefore[at + 1] += found->second;
+            ++m_filesBefore[at + 1];
+        }
+    }
 }
 
 void CStatusPanes::UpdateTexts() {
     m_updateTimer.stop();
-    const QItemSelection selection = m_list->selectionModel()->selection();
+    const int rows = static_cast<int>(m_bytesBefore.size()) - 1;
     qsizetype selected = 0;
     uint64_t bytes = 0;
-    bool anyFile = false;
-    const auto add = [&](int row) {
-        if (row >= 0 && static_cast<size_t>(row) < m_sizes.size() && m_sizes[static_cast<size_t>(row)]) {
-            bytes += *m_sizes[static_cast<size_t>(row)];
-            anyFile = true;
+    int files = 0;
+    // Ranges, not indexes: all of ten thousand rows selected is one range, summed in one step.
+    for (const QItemSelectionRange& range : m_list->selectionModel()->selection()) {
+        const int top = std::max(range.top(), 0);
+        const int bottom = std::min(range.bottom(), rows - 1);
+        if (top > bottom) {
+            continue;
         }
-    };
-    // Ranges, not indexes: all of ten thousand rows selected is one range.
-    for (const QItemSelectionRange& range : selection) {
-        selected += range.height();
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            add(row);
-        }
+        selected += bottom - top + 1;
+        bytes += m_bytesBefore[static_cast<size_t>(bottom) + 1] - m_bytesBefore[static_cast<size_t>(top)];
+        files += m_filesBefore[static_cast<size_t>(bottom) + 1] - m_filesBefore[static_cast<size_t>(top)];
     }
-    if (selected == 0) {
-        for (int row = 0; row < static_cast<int>(m_sizes.size()); ++row) {
-            add(row);
-        }
+    if (selected == 0 && rows >= 0) {
+        bytes = m_bytesBefore.back();
+        files = m_filesBefore.back();
     }
-    SetPane(m_countPane, selected == 0 ? ObjectCountText(m_list->Model()->rowCount()) : SelectedCountText(selected));
-    // A folder of folders holds 0 bytes of files; a selection of folders or drives has no size here.
-    const bool sized = selected == 0 ? m_onFileSystem || anyFile : anyFile;
-    SetPane(m_sizePane, m_sizesKnown && sized ? ::SizeText(bytes) : QString());
-    SetPane(m_freePane, m_freeBytes ? FreeSpaceText(*m_freeBytes) : QString());
+    SetPane(m_countPane,
+            selected == 0 ? ObjectCountText(m_list->Model()->rowCount()) : SelectedCountText(selected));
+    // Sizes read in another folder say nothing of this one; a folder of folders holds 0 bytes of files;
+    // a selection of folders or drives has no size here.
+    const bool read = !m_location.empty() && m_knownLocation == m_location;
+    const bool sized = selected == 0 ? read : read && files > 0;
+    SetPane(m_sizePane, sized ? ::SizeText(bytes) : QString());
+    SetPane(m_freePane, read && m_freeBytes ? FreeSpaceText(*m_freeBytes) : QString());
 }

@@ -21,8 +21,8 @@ using DirPtr = std::unique_ptr<DIR, DirCloser>;
 
 // Reads one folder into the totals; the folders below on the same file system go onto `pending`.
 // False when the folder cannot be read (it is still counted by its parent).
-bool CountEntries(const std::string& path, dev_t device, FolderTotals& totals, std::vector<std::string>& pending,
-                  const std::atomic<bool>& stop) {
+bool CountEntries(const std::string& path, dev_t device, FolderTotals& totals,
+                  std::vector<std::string>& pending, const std::atomic<bool>& stop) {
     // Only the folder named is opened: a link put in its place meanwhile is not followed.
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {

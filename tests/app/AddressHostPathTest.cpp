@@ -77,7 +77,7 @@ TEST_F(AddressHostPathTest, PathsOfThisMachineOpenUnderTheirDrivesName) {
         {QStringLiteral("p:\\mp_root"), "P:\\MP_ROOT"},
         {QStringLiteral("マイ コンピュータ"), "マイ コンピュータ"},
     };
-    Stack back{"P:\\"};
+    Stack back;
     for (const auto& row : rows) {
         const std::string previous = m_window.Current();
         Go(row.typed);
@@ -97,10 +97,12 @@ TEST_F(AddressHostPathTest, WhatCannotBeOpenedIsSaidAndChangesNothing) {
         QString typed;
         const char* said;
     } rows[] = {
-        {QStringLiteral("/kolva-test-on-no-drive/Videos"), "はどのドライブにも含まれていないため、開けません。"},
+        {QStringLiteral("/kolva-test-on-no-drive/Videos"),
+         "はどのドライブにも含まれていないため、開けません。"},
         {QStringLiteral("~/Videos"), "はどのドライブにも含まれていないため、開けません。"},
         {Stick() + QStringLiteral("/missing"), "が見つかりません。名前を確かめてから、やり直してください。"},
-        {Stick() + QStringLiteral("/back\\slash"), "は長すぎるか、このシステムの文字コードで表せない名前を含むため、開けません。"},
+        {Stick() + QStringLiteral("/back\\slash"),
+         "は長すぎるか、このシステムの文字コードで表せない名前を含むため、開けません。"},
         {QStringLiteral("~other"), "が見つかりません。名前を確かめてから、やり直してください。"},
         {QStringLiteral("Q:\\"), "が見つかりません。名前を確かめてから、やり直してください。"},
     };

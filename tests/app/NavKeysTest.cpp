@@ -68,12 +68,14 @@ const History kBack{"P:\\", {}, {"P:\\A", "P:\\A\\SUB"}};
 const History kForward{"P:\\A\\SUB", {"P:\\A", "P:\\"}, {}};
 const History kUp{"P:\\", {"P:\\A", "P:\\"}, {}};
 
-std::function<void(ListWindow&)> Key(QWidget* (*where)(ListWindow&), Qt::Key key, Qt::KeyboardModifiers modifiers) {
+std::function<void(ListWindow&)> Key(QWidget* (*where)(ListWindow&), Qt::Key key,
+                                     Qt::KeyboardModifiers modifiers) {
     return [=](ListWindow& window) { KeyOn(where(window), key, modifiers); };
 }
 
 std::function<void(ListWindow&)> Button(QWidget* (*where)(ListWindow&), Qt::MouseButton button) {
-    return [=](ListWindow& window) { QTest::mouseClick(where(window), button, Qt::NoModifier, QPoint(5, 5)); };
+    return
+        [=](ListWindow& window) { QTest::mouseClick(where(window), button, Qt::NoModifier, QPoint(5, 5)); };
 }
 
 class NavKeysTest : public ::testing::TestWithParam<NavCase> {};
@@ -103,21 +105,25 @@ TEST_P(NavKeysTest, KeysAndButtonsDoWhatTheToolbarCommandsDo) {
 INSTANTIATE_TEST_SUITE_P(
     Window, NavKeysTest,
     ::testing::Values(
-        NavCase{"AltLeftInTheList", Key(ListViewport, Qt::Key_Left, Qt::AltModifier), &CMainDlg::OnNavBack, kBack},
-        NavCase{"AltRightInTheList", Key(ListViewport, Qt::Key_Right, Qt::AltModifier), &CMainDlg::OnNavForward,
-                kForward},
-        NavCase{"AltUpInTheList", Key(ListViewport, Qt::Key_Up, Qt::AltModifier), &CMainDlg::OnNavUp, kUp},
-        NavCase{"AltLeftInTheAddressBox", Key(AddressEdit, Qt::Key_Left, Qt::AltModifier), &CMainDlg::OnNavBack,
+        NavCase{"AltLeftInTheList", Key(ListViewport, Qt::Key_Left, Qt::AltModifier), &CMainDlg::OnNavBack,
                 kBack},
+        NavCase{"AltRightInTheList", Key(ListViewport, Qt::Key_Right, Qt::AltModifier),
+                &CMainDlg::OnNavForward, kForward},
+        NavCase{"AltUpInTheList", Key(ListViewport, Qt::Key_Up, Qt::AltModifier), &CMainDlg::OnNavUp, kUp},
+        NavCase{"AltLeftInTheAddressBox", Key(AddressEdit, Qt::Key_Left, Qt::AltModifier),
+                &CMainDlg::OnNavBack, kBack},
         NavCase{"AltRightInTheAddressBox", Key(AddressEdit, Qt::Key_Right, Qt::AltModifier),
                 &CMainDlg::OnNavForward, kForward},
-        NavCase{"AltUpInTheAddressBox", Key(AddressEdit, Qt::Key_Up, Qt::AltModifier), &CMainDlg::OnNavUp, kUp},
+        NavCase{"AltUpInTheAddressBox", Key(AddressEdit, Qt::Key_Up, Qt::AltModifier), &CMainDlg::OnNavUp,
+                kUp},
         NavCase{"BackKey", Key(ListViewport, Qt::Key_Back, Qt::NoModifier), &CMainDlg::OnNavBack, kBack},
-        NavCase{"ForwardKey", Key(ListViewport, Qt::Key_Forward, Qt::NoModifier), &CMainDlg::OnNavForward, kForward},
+        NavCase{"ForwardKey", Key(ListViewport, Qt::Key_Forward, Qt::NoModifier), &CMainDlg::OnNavForward,
+                kForward},
         NavCase{"BackButtonOnTheList", Button(ListViewport, Qt::BackButton), &CMainDlg::OnNavBack, kBack},
         NavCase{"ForwardButtonOnTheList", Button(ListViewport, Qt::ForwardButton), &CMainDlg::OnNavForward,
                 kForward},
-        NavCase{"BackButtonOnTheAddressBox", Button(AddressEdit, Qt::BackButton), &CMainDlg::OnNavBack, kBack},
+        NavCase{"BackButtonOnTheAddressBox", Button(AddressEdit, Qt::BackButton), &CMainDlg::OnNavBack,
+                kBack},
         NavCase{"ForwardButtonOnTheStatusBar", Button(StatusBar, Qt::ForwardButton), &CMainDlg::OnNavForward,
                 kForward}),
     [](const ::testing::TestParamInfo<NavCase>& info) { return std::string(info.param.name); });

@@ -43,7 +43,8 @@ public:
                 m_wake.wait_for(lock, std::chrono::milliseconds(5));
             }
             m_sawStop = stop.load();
-            return m_sawStop ? platform::FolderTotals{1000, 1, 1, false} : platform::FolderTotals{3000, 2, 2, true};
+            return m_sawStop ? platform::FolderTotals{1000, 1, 1, false}
+                             : platform::FolderTotals{3000, 2, 2, true};
         };
     }
     void Release() {
@@ -212,7 +213,8 @@ TEST_F(PropertiesTest, SeveralItemsAreCountedTogether) {
 
 TEST_F(PropertiesTest, ADriveShowsItsFileSystemAndSpace) {
     const std::vector<platform::host::MountRecord> mounts = platform::host::CurrentMounts();
-    const platform::host::MountRecord* mount = platform::host::MountHolding(mounts, m_window.Stick().Path().string());
+    const platform::host::MountRecord* mount =
+        platform::host::MountHolding(mounts, m_window.Stick().Path().string());
     ASSERT_NE(mount, nullptr);
     const QString fileSystem = QString::fromStdString(platform::FileSystemDisplayName(mount->fsType));
     // The drive selected in the computer folder, and the drive's root on show with nothing selected.
@@ -221,7 +223,8 @@ TEST_F(PropertiesTest, ADriveShowsItsFileSystemAndSpace) {
         if (*selected == '\0') {
             m_window.Go("P:\\");
         }
-        CPropertiesDlg* dialog = Open(*selected == '\0' ? std::vector<std::string>{} : std::vector<std::string>{selected});
+        CPropertiesDlg* dialog =
+            Open(*selected == '\0' ? std::vector<std::string>{} : std::vector<std::string>{selected});
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->Name(), QStringLiteral("リムーバブル ディスク (P:)"));
         EXPECT_EQ(dialog->Value("type"), QStringLiteral("リムーバブル ディスク"));
@@ -253,7 +256,8 @@ TEST_F(PropertiesTest, TheFolderOnShowWhenNothingIsSelected) {
     EXPECT_EQ(folder->Name(), QStringLiteral("DATA"));
     EXPECT_EQ(folder->Value("location"), QStringLiteral("P:\\"));
     // a.bin, the video and its thumbnail, and what TREE holds.
-    const uint64_t bytes = 512 + 3000 + 9 + std::filesystem::file_size(m_window.Stick().Path() / "DATA/M4V00001.MP4");
+    const uint64_t bytes =
+        512 + 3000 + 9 + std::filesystem::file_size(m_window.Stick().Path() / "DATA/M4V00001.MP4");
     EXPECT_EQ(folder->Value("size"), SizeWithBytesText(bytes));
     EXPECT_EQ(folder->Value("contents"), QStringLiteral("5 個のファイル、3 個のフォルダー"));
     m_window.Go("マイ コンピュータ");
@@ -275,8 +279,9 @@ TEST(FileTypeNameTest, TypesGoByTheExtension) {
     const struct {
         const char* name;
         const char* type;
-    } rows[] = {{"M4V00001.MP4", "MP4 ファイル"}, {"clip.mp4", "MP4 ファイル"}, {"archive.tar.gz", "GZ ファイル"},
-                {"README", "ファイル"},         {".hidden", "ファイル"},       {"trailing.", "ファイル"}};
+    } rows[] = {{"M4V00001.MP4", "MP4 ファイル"},  {"clip.mp4", "MP4 ファイル"},
+                {"archive.tar.gz", "GZ ファイル"}, {"README", "ファイル"},
+                {".hidden", "ファイル"},           {"trailing.", "ファイル"}};
     for (const auto& row : rows) {
         EXPECT_EQ(FileTypeName(QString::fromUtf8(row.name)), QString::fromUtf8(row.type)) << row.name;
     }

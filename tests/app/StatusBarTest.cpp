@@ -38,12 +38,12 @@ TEST_F(StatusBarTest, CountsAndSizesFollowTheSelection) {
         const char* size; ///< empty: the size pane is hidden
     } rows[] = {
         {"nothing: the folder's files", {}, "5 個のオブジェクト", "1.00 MB"},
-        {"one file", {"a.bin"}, "1 個のオブジェクトを選択", "512 バイト"},
-        {"two files", {"a.bin", "b.bin"}, "2 個のオブジェクトを選択", "2.50 KB"},
-        {"a folder alone has no size here", {"SUB"}, "1 個のオブジェクトを選択", ""},
-        {"a folder and a file", {"SUB", "b.bin"}, "2 個のオブジェクトを選択", "2.00 KB"},
-        {"the video under its title", {"旅行.MP4"}, "1 個のオブジェクトを選択", nullptr},
-        {"everything", {"a.bin", "b.bin", "c.bin", "SUB", "旅行.MP4"}, "5 個のオブジェクトを選択", "1.00 MB"},
+        {"one file", {"a.bin"}, "1 個の項目を選択", "512 バイト"},
+        {"two files", {"a.bin", "b.bin"}, "2 個の項目を選択", "2.50 KB"},
+        {"a folder alone has no size here", {"SUB"}, "1 個の項目を選択", ""},
+        {"a folder and a file", {"SUB", "b.bin"}, "2 個の項目を選択", "2.00 KB"},
+        {"the video under its title", {"旅行.MP4"}, "1 個の項目を選択", nullptr},
+        {"everything", {"a.bin", "b.bin", "c.bin", "SUB", "旅行.MP4"}, "5 個の項目を選択", "1.00 MB"},
     };
     const uint64_t videoBytes = std::filesystem::file_size(m_window.Stick().Path() / "DATA/M4V00001.MP4");
     for (const auto& row : rows) {
@@ -66,7 +66,7 @@ TEST_F(StatusBarTest, VirtualFoldersShowTheirCountOnly) {
     // A drive selected is no file: no size.
     m_window.Select({"リムーバブル ディスク (P:)"});
     WaitForPanes();
-    EXPECT_EQ(Panes().CountText(), QStringLiteral("1 個のオブジェクトを選択"));
+    EXPECT_EQ(Panes().CountText(), QStringLiteral("1 個の項目を選択"));
     EXPECT_EQ(Panes().SizeText(), QString());
 }
 
@@ -89,8 +89,9 @@ TEST_F(StatusBarTest, SelectingReadsNothingAgain) {
     m_window.Key(Qt::Key_F5);
     WaitForPanes();
     EXPECT_EQ(Panes().CountText(), QStringLiteral("4 個のオブジェクト"));
-    EXPECT_EQ(Panes().SizeText(), SizeText(512 + 2048 + std::filesystem::file_size(
-                                                             m_window.Stick().Path() / "DATA/M4V00001.MP4")));
+    EXPECT_EQ(
+        Panes().SizeText(),
+        SizeText(512 + 2048 + std::filesystem::file_size(m_window.Stick().Path() / "DATA/M4V00001.MP4")));
 }
 
 TEST_F(StatusBarTest, MessagesAndCountsAreShownSideBySide) {

@@ -49,12 +49,13 @@ TEST_F(ItemFactsTest, CountFolderCountsEverythingBelowWithLinksAsLinks) {
     temp.WriteFile("OUTSIDE/big.bin", std::string(100000, 'o'));
     std::filesystem::create_symlink(temp.Path() / "OUTSIDE/big.bin", temp.Path() / "TREE/to-file");
     std::filesystem::create_symlink(temp.Path() / "OUTSIDE", temp.Path() / "TREE/sub/to-folder");
-    const uint64_t linkBytes = (temp.Path() / "OUTSIDE/big.bin").string().size() + (temp.Path() / "OUTSIDE").string().size();
+    const uint64_t linkBytes =
+        (temp.Path() / "OUTSIDE/big.bin").string().size() + (temp.Path() / "OUTSIDE").string().size();
 
     std::atomic<bool> stop{false};
     std::vector<uint64_t> seen;
-    const platform::FolderTotals totals =
-        platform::CountFolder("X:\\TREE", stop, [&](const platform::FolderTotals& sofar) { seen.push_back(sofar.files); });
+    const platform::FolderTotals totals = platform::CountFolder(
+        "X:\\TREE", stop, [&](const platform::FolderTotals& sofar) { seen.push_back(sofar.files); });
     EXPECT_TRUE(totals.complete);
     EXPECT_EQ(totals.files, 5u); // three files and two links
     EXPECT_EQ(totals.folders, 3u);
@@ -71,10 +72,11 @@ TEST_F(ItemFactsTest, CountFolderStopsWhenAskedAndSaysItIsIncomplete) {
     }
     std::atomic<bool> stop{false};
     int calls = 0;
-    const platform::FolderTotals totals = platform::CountFolder("X:\\TREE", stop, [&](const platform::FolderTotals&) {
-        ++calls;
-        stop = true; // the first folder read is the last
-    });
+    const platform::FolderTotals totals =
+        platform::CountFolder("X:\\TREE", stop, [&](const platform::FolderTotals&) {
+            ++calls;
+            stop = true; // the first folder read is the last
+        });
     EXPECT_FALSE(totals.complete);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(totals.folders, 5u);
@@ -112,9 +114,9 @@ TEST(FileSystemNameTest, MountTypesGoByTheNamesUsersKnow) {
         const char* type;
         const char* shown;
     } rows[] = {
-        {"vfat", "FAT"},        {"msdos", "FAT"},    {"fuse.fusefat", "FAT"}, {"exfat", "exFAT"},
-        {"fuse.exfat", "exFAT"}, {"ntfs3", "NTFS"},  {"ntfs", "NTFS"},        {"iso9660", "CDFS"},
-        {"udf", "UDF"},         {"ext4", "ext4"},    {"fuse.sshfs", "sshfs"}, {"fuse.", "fuse."},
+        {"vfat", "FAT"},         {"msdos", "FAT"},  {"fuse.fusefat", "FAT"}, {"exfat", "exFAT"},
+        {"fuse.exfat", "exFAT"}, {"ntfs3", "NTFS"}, {"ntfs", "NTFS"},        {"iso9660", "CDFS"},
+        {"udf", "UDF"},          {"ext4", "ext4"},  {"fuse.sshfs", "sshfs"}, {"fuse.", "fuse."},
         {"tmpfs", "tmpfs"},
     };
     for (const auto& row : rows) {
