@@ -84,19 +84,24 @@ void CMainDlg::CreateStatusBar() {
     m_statusPanes = new CStatusPanes(m_statusBar, m_fileList);
     int height = m_statusBar->sizeHint().height();
     m_statusBar->setGeometry(0, this->height() - height, width(), height);
-    SetHeldNamesReporter(
-        [statusBar = m_statusBar, shown = QString()](const QString& text, int timeoutMs) mutable {
-            if (!text.isEmpty()) {
-                statusBar->showMessage(text, timeoutMs);
-            } else if (statusBar->currentMessage() == shown) {
-                statusBar->clearMessage(); // only what was said of the names, never another message
-            }
-            shown = text;
-        });
+    SetHeldNamesReporter([this, shown = QString()](const QString& text, int timeoutMs) mutable {
+        if (!text.isEmpty()) {
+            ShowStatusMessage(text, timeoutMs);
+        } else {
+            WithdrawStatusMessage(shown); // only what was said of the names, never another message
+        }
+        shown = text;
+    });
 }
 
 void CMainDlg::ShowStatusMessage(const QString& text, int timeoutMs) {
     m_statusBar->showMessage(text, timeoutMs);
+}
+
+void CMainDlg::WithdrawStatusMessage(const QString& text) {
+    if (!text.isEmpty() && m_statusBar->currentMessage() == text) {
+        m_statusBar->clearMessage();
+    }
 }
 
 int CMainDlg::DoModal() {
@@ -120,7 +125,7 @@ bool CMainDlg::OnInitDialog() {
     std::optional<StartFound> ahead = TakeStartAhead();
     const QString replayed = JournalReplayMessage(ahead ? ahead->replay : ReplayRenameJournals());
     if (!replayed.isEmpty()) {
-        m_statusBar->showMessage(replayed);
+        ShowStatusMessage(replayed);
     }
     m_startPath = ahead ? ahead->startPath : FindStartFolder();
     // When the start location cannot be opened the window shows an empty list; the user goes on from there.

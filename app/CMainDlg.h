@@ -46,6 +46,8 @@ public:
     /// Shows a message at the left of the status bar, beside the counts, for `timeoutMs` (0: until the
     /// next message, or until it is cleared).
     void ShowStatusMessage(const QString& text, int timeoutMs = 0);
+    /// Takes a message away once what it said is over, unless another has taken its place.
+    void WithdrawStatusMessage(const QString& text);
     /// The properties of the list's selection, or of the folder on show when nothing is selected, in
     /// a dialog of their own (Alt+Enter).
     void ShowProperties();

@@ -8,8 +8,8 @@
 #include "browser/CFileListCtrl.h"
 
 #include <QDir>
-#include <QStatusBar>
 #include <cstring>
+#include <utility>
 
 // The navigation commands. The file list keeps the history stacks; each command decides from the
 // result of NavigateTo what to push, pop or clear, so that a failed navigation changes no stack.
@@ -42,10 +42,7 @@ void CMainDlg::OnNavigated(const QString& location) {
     m_addressBox->SetWindowText(location);
     UpdateNavButtons();
     // What was said of a location that could not be opened is over once another is open.
-    if (!m_goMessage.isEmpty() && m_statusBar->currentMessage() == m_goMessage) {
-        m_statusBar->clearMessage();
-    }
-    m_goMessage.clear();
+    WithdrawStatusMessage(std::exchange(m_goMessage, QString()));
 }
 
 void CMainDlg::UpdateNavButtons() {
