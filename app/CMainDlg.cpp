@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -62,6 +63,9 @@ bool CMainDlg::CreateFileList() {
     m_fileList = new CFileListCtrl(this);
     m_fileList->setObjectName(QStringLiteral("fileList"));
     connect(m_fileList, &CFileListCtrl::Navigated, this, &CMainDlg::OnNavigated);
+    connect(m_fileList, &CFileListCtrl::StatusText, this,
+            [this](const QString& text) { ShowStatusMessage(text); });
+    connect(m_fileList, &CFileListCtrl::EjectFinished, this, &CMainDlg::OnEjectFinished);
     return true;
 }
 
@@ -75,9 +79,18 @@ platform::ILaunchUi& CMainDlg::GetLaunchUi() {
     return *m_ownLaunchUi;
 }
 
+void CMainDlg::OnEjectFinished(bool ejected, const QString& message) {
+    // Over the window without holding it: the user reads it when the hands are free of the stick.
+    auto* box = new QMessageBox(ejected ? QMessageBox::Information : QMessageBox::Warning,
+                                QStringLiteral("ハードウェアの取り外し"), message, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 void CMainDlg::CreateStatusBar() {
-    // Messages at the left (what became of title names, a location that could not be opened); the
-    // counts, sizes and free space in panes at the right; the size grip in the corner.
+    // Messages at the left (what became of title names, a location that could not be opened or was
+    // left, an eject); the counts, sizes and free space in panes at the right; the size grip in the
+    // corner.
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
     m_statusBar->setSizeGripEnabled(true);
@@ -95,11 +108,13 @@ void CMainDlg::CreateStatusBar() {
 }
 
 void CMainDlg::ShowStatusMessage(const QString& text, int timeoutMs) {
-    m_statusBar->showMessage(text, timeoutMs);
+    if (m_statusBar != nullptr) { // the list is made, and may speak, before the status bar
+        m_statusBar->showMessage(text, timeoutMs);
+    }
 }
 
 void CMainDlg::WithdrawStatusMessage(const QString& text) {
-    if (!text.isEmpty() && m_statusBar->currentMessage() == text) {
+    if (m_statusBar != nullptr && !text.isEmpty() && m_statusBar->currentMessage() == text) {
         m_statusBar->clearMessage();
     }
 }

@@ -103,6 +103,7 @@ private:
     bool OpensWindowMenu(QObject* watched) const;
     void DefaultSysCommand(unsigned nID);
     void OnNavigated(const QString& location);
+    void OnEjectFinished(bool ejected, const QString& message);
     void OnNavHistory(bool back);
     void CreateShortcuts();
     /// The mouse's back and forward buttons, wherever in the window they are pressed.

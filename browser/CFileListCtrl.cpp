@@ -2,6 +2,7 @@
 
 #include "browser/FolderListing.h"
 #include "browser/IconItemDelegate.h"
+#include "browser/LiveFolder.h"
 #include "browser/ShellNames.h"
 #include "platform/CodePage.h"
 #include "platform/qt/SystemImageList.h"
@@ -39,9 +40,15 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListView(parent) {
     m_model = new FileListModel(this);
     m_model->SetIconLookUp([this](const ListRow& row) { return RowIcon(m_currentIdList, row); });
     setModel(m_model);
+    m_liveFolder = new LiveFolder(
+        [this](const FolderChangeSet& changes, bool drives) { OnLiveChanges(changes, drives); }, this);
 }
 
 CFileListCtrl::~CFileListCtrl() {
+    // An unmount is not left half done; its answer has nobody to go to.
+    if (m_ejectThread.joinable()) {
+        m_ejectThread.join();
+    }
     // Records go before the allocator they free into is let go.
     m_model->Clear();
     m_largeImages = nullptr;
@@ -93,6 +100,7 @@ int CFileListCtrl::NavigateTo(std::string location, std::optional<FolderListing>
     if (m_smallImages == nullptr) {
         m_smallImages = &platform::SystemImageList::Instance();
     }
+    FollowLocation();
     emit Navigated(LocationToQString(m_currentPath));
     return 0;
 }

@@ -28,10 +28,16 @@ public:
 
     /// Replaces every row (the old records are freed).
     void ResetRows(std::vector<ListRow> rows);
+    /// Brings the rows to a new listing of the same location, in the same order, by removing the rows
+    /// that are not in it and inserting those that are new: a row that shows the same item with the same
+    /// text stays, with its icon, selection and the view's place. Nothing is reset.
+    void UpdateRows(std::vector<ListRow> rows);
     /// Removes every row.
     void Clear();
     /// The row at an index; nullptr outside the list.
     const ListRow* Row(int row) const;
+    /// Every row, in list order.
+    const std::vector<ListRow>& Rows() const { return m_rows; }
     /// Where the icons come from; nullptr shows no icons.
     void SetImageList(const platform::SystemImageList* images);
     /// How a row's icon is looked up, the first time the row is drawn.

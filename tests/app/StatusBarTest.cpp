@@ -94,6 +94,28 @@ TEST_F(StatusBarTest, SelectingReadsNothingAgain) {
         SizeText(512 + 2048 + std::filesystem::file_size(m_window.Stick().Path() / "DATA/M4V00001.MP4")));
 }
 
+TEST_F(StatusBarTest, CountsAndSizesFollowWhatAnotherProgramChanges) {
+    // The selected file moves up a row as the one above it goes; a new file counts once it is read.
+    m_window.Select({"b.bin", "c.bin"});
+    WaitForPanes();
+    ASSERT_EQ(Panes().SizeText(), QStringLiteral("1.00 MB"));
+    std::filesystem::remove(m_window.Stick().Path() / "DATA/a.bin");
+    m_window.Stick().WriteFile("DATA/d.bin", std::string(4096, 'd'));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_window.RowOf("a.bin") < 0 && m_window.RowOf("d.bin") >= 0; }, 5000));
+    WaitForPanes();
+    EXPECT_EQ(Panes().CountText(), QStringLiteral("2 個の項目を選択"));
+    EXPECT_EQ(Panes().SizeText(), SizeText(2048 + 1048576));
+    m_window.Select({"b.bin", "d.bin"});
+    WaitForPanes();
+    EXPECT_EQ(Panes().SizeText(), QStringLiteral("6.00 KB"));
+    m_window.Select({});
+    WaitForPanes();
+    EXPECT_EQ(Panes().CountText(), QStringLiteral("5 個のオブジェクト"));
+    const uint64_t videoBytes = std::filesystem::file_size(m_window.Stick().Path() / "DATA/M4V00001.MP4");
+    EXPECT_EQ(Panes().SizeText(), SizeText(2048 + 4096 + 1048576 + videoBytes));
+}
+
 TEST_F(StatusBarTest, MessagesAndCountsAreShownSideBySide) {
     QStatusBar* bar = m_window.Dlg().m_statusBar;
     const auto* count = bar->findChild<QLabel*>(QStringLiteral("countPane"));
