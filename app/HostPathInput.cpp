@@ -33,15 +33,12 @@ HostPathLocation LocationOfHostPath(const std::string& hostPath, const QString& 
         above.resize(std::max<size_t>(above.rfind('/'), 1));
         if (platform::FromHostPath(above)) {
             return {std::nullopt,
-                    QStringLiteral(
-                        "'%1' は長すぎるか、このシステムの文字コードで表せない名前を含むため、開けません。")
-                        .arg(typed)};
+                    QStringLiteral("'%1' は長すぎるか、文字コードで表せない名前を含みます。").arg(typed)};
         }
     }
-    return {std::nullopt,
-            QStringLiteral("'%1' はどのドライブにも含まれていないため、開けません。").arg(typed)};
+    return {std::nullopt, QStringLiteral("'%1' はどのドライブにもありません。").arg(typed)};
 }
 
 QString LocationNotFoundText(const QString& typed) {
-    return QStringLiteral("'%1' が見つかりません。名前を確かめてから、やり直してください。").arg(typed);
+    return QStringLiteral("'%1' が見つかりません。名前を確かめてください。").arg(typed);
 }

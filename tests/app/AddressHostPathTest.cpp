@@ -97,14 +97,12 @@ TEST_F(AddressHostPathTest, WhatCannotBeOpenedIsSaidAndChangesNothing) {
         QString typed;
         const char* said;
     } rows[] = {
-        {QStringLiteral("/kolva-test-on-no-drive/Videos"),
-         "はどのドライブにも含まれていないため、開けません。"},
-        {QStringLiteral("~/Videos"), "はどのドライブにも含まれていないため、開けません。"},
-        {Stick() + QStringLiteral("/missing"), "が見つかりません。名前を確かめてから、やり直してください。"},
-        {Stick() + QStringLiteral("/back\\slash"),
-         "は長すぎるか、このシステムの文字コードで表せない名前を含むため、開けません。"},
-        {QStringLiteral("~other"), "が見つかりません。名前を確かめてから、やり直してください。"},
-        {QStringLiteral("Q:\\"), "が見つかりません。名前を確かめてから、やり直してください。"},
+        {QStringLiteral("/kolva-test-on-no-drive/Videos"), "はどのドライブにもありません。"},
+        {QStringLiteral("~/Videos"), "はどのドライブにもありません。"},
+        {Stick() + QStringLiteral("/missing"), "が見つかりません。名前を確かめてください。"},
+        {Stick() + QStringLiteral("/back\\slash"), "は長すぎるか、文字コードで表せない名前を含みます。"},
+        {QStringLiteral("~other"), "が見つかりません。名前を確かめてください。"},
+        {QStringLiteral("Q:\\"), "が見つかりません。名前を確かめてください。"},
     };
     m_window.Go("P:\\A");
     for (const auto& row : rows) {
