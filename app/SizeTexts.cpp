@@ -8,6 +8,15 @@ QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// "30,000": digits grouped by three, as the sizes in bytes are.
+QString Grouped(uint64_t number) {
+    QString grouped = QString::number(number);
+    for (qsizetype at = grouped.size() - 3; at > 0; at -= 3) {
+        grouped.insert(at, u',');
+    }
+    return grouped;
+}
+
 } // namespace
 
 QString SizeText(uint64_t bytes) {
@@ -35,8 +44,8 @@ QString FreeSpaceText(uint64_t bytes) {
 }
 
 QString FilesAndFoldersText(uint64_t files, uint64_t folders) {
-    const QString filesText = QStringLiteral("%1 個のファイル").arg(files);
-    const QString foldersText = QStringLiteral("%1 個のフォルダー").arg(folders);
+    const QString filesText = QStringLiteral("%1 個のファイル").arg(Grouped(files));
+    const QString foldersText = QStringLiteral("%1 個のフォルダー").arg(Grouped(folders));
     if (folders == 0) {
         return filesText;
     }

@@ -16,5 +16,6 @@ QString ObjectCountText(qsizetype count);
 QString SelectedCountText(qsizetype count);
 /// "空き領域: 10.5 GB"
 QString FreeSpaceText(uint64_t bytes);
-/// "12 個のファイル、3 個のフォルダー"; a part that is 0 is left out, "0 個のファイル" when both are.
+/// "12 個のファイル、3 個のフォルダー", digits grouped ("30,000 個のファイル"); a part that is 0 is left out,
+/// "0 個のファイル" when both are.
 QString FilesAndFoldersText(uint64_t files, uint64_t folders);

@@ -156,6 +156,9 @@ TEST(SizeTextsTest, SizesAndCountsReadAsTheShellWritesThem) {
     EXPECT_EQ(FilesAndFoldersText(0, 3), QStringLiteral("3 個のフォルダー"));
     EXPECT_EQ(FilesAndFoldersText(1, 0), QStringLiteral("1 個のファイル"));
     EXPECT_EQ(FilesAndFoldersText(0, 0), QStringLiteral("0 個のファイル"));
+    EXPECT_EQ(FilesAndFoldersText(30000, 1234567),
+              QStringLiteral("30,000 個のファイル、1,234,567 個のフォルダー"));
+    EXPECT_EQ(FilesAndFoldersText(999, 100), QStringLiteral("999 個のファイル、100 個のフォルダー"));
 }
 
 } // namespace
