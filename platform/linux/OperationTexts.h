@@ -52,6 +52,8 @@ std::string FlushError(std::string_view name, std::string_view reason);
 std::string NotEnoughSpace(uint64_t needed, uint64_t free);
 /// A size as the shell shows one: bytes below 1 KB, else three significant digits of KB, MB, GB or TB.
 std::string SizeText(uint64_t bytes);
+/// A size in bytes with its digits grouped by three: "1,234,567 バイト".
+std::string GroupedBytes(uint64_t bytes);
 
 /// The message for dropped files that no drive letter can name, each host path on a line of its own
 /// (control characters and bytes that are no UTF-8 shown escaped); past the first ten, how many more.
