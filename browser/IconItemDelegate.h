@@ -21,6 +21,16 @@ public:
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    /// The editor of a rename: one line in place of the label, the name without its extension selected.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+    /// The next editor begins with this text instead of the item's name (a rename the user is asked
+    /// to correct).
+    void SetNextEditorText(const QString& text) { m_nextEditorText = text; }
+
     /// The whole text of the focused item, on as many lines as it needs, over whatever lies below its
     /// cell: the view paints it last, so that a long name or title can be read in full.
     void PaintExpandedLabel(QPainter* painter, const QStyleOptionViewItem& option,
@@ -31,4 +41,5 @@ private:
     QRect LabelRect(const QStyleOptionViewItem& opt, const QStringList& lines) const;
 
     QSize m_cellSize;
+    mutable QString m_nextEditorText;
 };
