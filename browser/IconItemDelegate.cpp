@@ -94,10 +94,14 @@ void IconItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     const QString name = m_nextEditorText.isNull() ? index.data(Qt::EditRole).toString() : m_nextEditorText;
     m_nextEditorText = QString();
     line->setText(name);
+}
+
+void IconItemDelegate::SelectNameStem(QLineEdit& editor, const QModelIndex& index) {
     // As the desktop does: a file's name without its extension is selected, so typing keeps the type.
+    const QString name = editor.text();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const bool folder = index.data(FileListModel::kIsFolderRole).toBool();
-    line->setSelection(0, !folder && dot > 0 ? dot : name.size());
+    editor.setSelection(0, !folder && dot > 0 ? dot : name.size());
 }
 
 void IconItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

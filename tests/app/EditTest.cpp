@@ -65,7 +65,8 @@ protected:
     /// Which entries of the context menu for the selection are enabled, by command.
     std::map<std::string, bool> Entries() {
         std::map<std::string, bool> entries;
-        for (QAction* action : List().MakeContextMenu()->actions()) {
+        const auto menu = List().MakeContextMenu(); // its entries are its children
+        for (QAction* action : menu->actions()) {
             if (!action->isSeparator()) {
                 entries[action->objectName().toStdString()] = action->isEnabled();
             }
@@ -98,7 +99,11 @@ protected:
         return shown;
     }
 
-    QLineEdit* Editor() { return List().viewport()->findChild<QLineEdit*>(QStringLiteral("renameEditor")); }
+    /// The editor open on the current item; a closed one lingers until deleted later, and is not it.
+    QLineEdit* Editor() {
+        auto* editor = qobject_cast<QLineEdit*>(List().indexWidget(List().currentIndex()));
+        return editor != nullptr && editor->objectName() == QStringLiteral("renameEditor") ? editor : nullptr;
+    }
 
     /// The file names in a folder of the stick.
     Strings OnStick(const std::string& folder = {}) const {
@@ -113,11 +118,11 @@ protected:
 };
 
 TEST_F(EditTest, TheMenusEntriesAreEnabledWhereTheyApply) {
-    using Entries = std::map<std::string, bool>;
+    using EntryMap = std::map<std::string, bool>;
     struct Case {
         const char* where;
         Strings selected;
-        Entries expected;
+        EntryMap expected;
     };
     const Case cases[] = {
         {"P:\\", {}, {{"open", false}, {"openWith", false}, {"cut", false}, {"copy", false}, {"paste", false},
@@ -155,7 +160,7 @@ TEST_F(EditTest, TheMenusEntriesAreEnabledWhereTheyApply) {
     for (int row = 0; row < List().Model()->rowCount(); ++row) {
         const std::string& name = List().ItemData(row)->parsingName;
         List().selectionModel()->select(List().Model()->index(row), QItemSelectionModel::ClearAndSelect);
-        const Entries entries = Entries();
+        const EntryMap entries = Entries();
         SCOPED_TRACE(name);
         EXPECT_TRUE(entries.at("open"));
         EXPECT_FALSE(entries.at("copy") || entries.at("cut") || entries.at("delete") || entries.at("rename"));
@@ -264,16 +269,17 @@ TEST_F(EditTest, DeleteAndOpenWithAreTheKeysAndTheDialogsActions) {
 
 TEST_F(EditTest, CopyAndCutPutTheFilesOnTheClipboardInTheDesktopsFormats) {
     const std::string stick = m_window.Stick().Path().string();
-    const std::string uris = "file://" + stick + "/M4V00001.MP4\r\nfile://" + stick + "/note.txt\r\nfile://" +
+    // In the order of the list, each video's thumbnail after the rest.
+    const std::string uris = "file://" + stick + "/note.txt\r\nfile://" + stick + "/M4V00001.MP4\r\nfile://" +
                              stick + "/M4V00001.THM\r\n";
     m_window.Select({"運動会.MP4", "note.txt"});
     m_window.Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(ClipboardData("text/uri-list"), uris);
-    EXPECT_EQ(ClipboardData(kGnomeCopiedFilesType), "copy\nfile://" + stick + "/M4V00001.MP4\nfile://" + stick +
-                                                        "/note.txt\nfile://" + stick + "/M4V00001.THM");
+    EXPECT_EQ(ClipboardData(kGnomeCopiedFilesType), "copy\nfile://" + stick + "/note.txt\nfile://" + stick +
+                                                        "/M4V00001.MP4\nfile://" + stick + "/M4V00001.THM");
     EXPECT_EQ(ClipboardData(kKdeCutSelectionType), "0");
     // The names the list shows stay on the clipboard as text, the title among them.
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("運動会.MP4\nnote.txt"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("note.txt\n運動会.MP4"));
 
     m_window.Key(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(ClipboardData(kGnomeCopiedFilesType).substr(0, 4), "cut\n");
@@ -340,9 +346,10 @@ TEST_F(EditTest, F2RenamesInPlaceAndEnterCommits) {
     ASSERT_NE(editor, nullptr);
     // The name without its extension is selected: typing replaces it and keeps the type.
     EXPECT_EQ(editor->selectedText(), QStringLiteral("note"));
-    QTest::keyClicks(editor, QStringLiteral("メモ"));
+    editor->insert(QStringLiteral("メモ")); // what an input method hands in
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(OnStick(), (Strings{"A", "B", "M4V00001.MP4", "M4V00001.THM", "MP_ROOT", "PSP", "メモ.txt"}));
+    const Strings renamed{"A", "B", "M4V00001.MP4", "M4V00001.THM", "MP_ROOT", "PSP", "メモ.txt"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OnStick() == renamed; })) << testing::PrintToString(OnStick());
     EXPECT_EQ(List().currentIndex().row(), m_window.RowOf("メモ.txt"));
     EXPECT_TRUE(List().selectionModel()->isSelected(List().currentIndex()));
     EXPECT_TRUE(m_errors.shown.empty());
@@ -367,7 +374,7 @@ TEST_F(EditTest, ARefusedRenameSaysWhyAndOffersTheNameAgain) {
     ASSERT_NE(Editor(), nullptr);
     Editor()->setText(QStringLiteral("A"));
     QTest::keyClick(Editor(), Qt::Key_Return);
-    QTRY_COMPARE(m_errors.shown.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.shown.size() == 1; }));
     EXPECT_EQ(m_errors.shown[0], "名前の変更: 'note.txt' の名前を変更できません: 同じ名前のファイルまたはフォルダーが既にあります");
     EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "note.txt"), "note");
     ASSERT_NE(Editor(), nullptr);
@@ -393,7 +400,8 @@ TEST_F(EditTest, ANewFolderIsMadeAndItsRenameBegins) {
     ASSERT_NE(Editor(), nullptr);
     QTest::keyClicks(Editor(), QStringLiteral("Clips"));
     QTest::keyClick(Editor(), Qt::Key_Enter);
-    QTRY_COMPARE(OnStick("B"), (Strings{"Clips", "新しいフォルダー"}));
+    const Strings made{"Clips", "新しいフォルダー"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OnStick("B") == made; })) << testing::PrintToString(OnStick("B"));
     EXPECT_EQ(List().currentIndex().row(), m_window.RowOf("Clips"));
 }
 

@@ -52,6 +52,12 @@ size_t PathListBytes(const char* list) {
 } // namespace
 
 void CFileListCtrl::keyPressEvent(QKeyEvent* event) {
+    // A key the rename's editor passed on (Enter, which also commits the name) is not the list's: Enter
+    // would open the item being renamed.
+    if (IsRenaming() && !hasFocus()) {
+        event->ignore();
+        return;
+    }
     if (OnEditKey(*event)) {
         event->accept();
         return;

@@ -12,6 +12,7 @@
 #include "transfer/gui/SelectedRows.h"
 
 #include <QItemSelectionModel>
+#include <QLineEdit>
 
 namespace {
 
@@ -40,6 +41,9 @@ bool CFileListCtrl::BeginRename() {
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     scrollTo(index);
     edit(index);
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index))) {
+        IconItemDelegate::SelectNameStem(*editor, index);
+    }
     return IsRenaming();
 }
 
