@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -60,6 +61,8 @@ bool CMainDlg::CreateFileList() {
     m_fileList = new CFileListCtrl(this);
     m_fileList->setObjectName(QStringLiteral("fileList"));
     connect(m_fileList, &CFileListCtrl::Navigated, this, &CMainDlg::OnNavigated);
+    connect(m_fileList, &CFileListCtrl::StatusText, this, &CMainDlg::SetStatusText);
+    connect(m_fileList, &CFileListCtrl::EjectFinished, this, &CMainDlg::OnEjectFinished);
     return true;
 }
 
@@ -73,8 +76,22 @@ platform::ILaunchUi& CMainDlg::GetLaunchUi() {
     return *m_ownLaunchUi;
 }
 
+void CMainDlg::SetStatusText(const QString& text) {
+    if (m_statusBar != nullptr) {
+        m_statusBar->showMessage(text);
+    }
+}
+
+void CMainDlg::OnEjectFinished(bool ejected, const QString& message) {
+    // Over the window without holding it: the user reads it when the hands are free of the stick.
+    auto* box = new QMessageBox(ejected ? QMessageBox::Information : QMessageBox::Warning,
+                                QStringLiteral("ハードウェアの取り外し"), message, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 void CMainDlg::CreateStatusBar() {
-    // No panes: the size grip in the corner, and now and then a message of what became of title names.
+    // No panes; what happened of the window's own accord shows as text, with the size grip in the corner.
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(true);
     int height = m_statusBar->sizeHint().height();
@@ -111,7 +128,7 @@ bool CMainDlg::OnInitDialog() {
     std::optional<StartFound> ahead = TakeStartAhead();
     const QString replayed = JournalReplayMessage(ahead ? ahead->replay : ReplayRenameJournals());
     if (!replayed.isEmpty()) {
-        m_statusBar->showMessage(replayed);
+        SetStatusText(replayed);
     }
     m_startPath = ahead ? ahead->startPath : FindStartFolder();
     // When the start location cannot be opened the window shows an empty list; the user goes on from there.

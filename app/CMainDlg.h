@@ -50,6 +50,9 @@ public:
     platform::ILaunchUi& GetLaunchUi();
     void SetLaunchUi(platform::ILaunchUi* ui) { m_launchUi = ui; }
 
+    /// Shows what happened in the status bar, until something else is shown there.
+    void SetStatusText(const QString& text);
+
     CFileListCtrl* m_fileList = nullptr;
     CNavToolBar* m_navToolBar = nullptr;
     CNavToolBar* m_addressToolBar = nullptr;
@@ -87,6 +90,7 @@ private:
     bool OpensWindowMenu(QObject* watched) const;
     void DefaultSysCommand(unsigned nID);
     void OnNavigated(const QString& location);
+    void OnEjectFinished(bool ejected, const QString& message);
     void OnNavHistory(bool back);
 
     QIcon m_hIcon;

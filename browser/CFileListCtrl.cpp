@@ -2,6 +2,7 @@
 
 #include "browser/FolderListing.h"
 #include "browser/IconItemDelegate.h"
+#include "browser/LiveFolder.h"
 #include "browser/ShellNames.h"
 #include "platform/CodePage.h"
 #include "platform/qt/SystemImageList.h"
@@ -42,9 +43,15 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListView(parent) {
     setModel(m_model);
     // A rename begins only by F2 or the context menu, never by a click (transfer/gui).
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_liveFolder = new LiveFolder(
+        [this](const FolderChangeSet& changes, bool drives) { OnLiveChanges(changes, drives); }, this);
 }
 
 CFileListCtrl::~CFileListCtrl() {
+    // An unmount is not left half done; its answer has nobody to go to.
+    if (m_ejectThread.joinable()) {
+        m_ejectThread.join();
+    }
     // Records go before the allocator they free into is let go.
     m_model->Clear();
     m_largeImages = nullptr;
@@ -96,6 +103,7 @@ int CFileListCtrl::NavigateTo(std::string location, std::optional<FolderListing>
     if (m_smallImages == nullptr) {
         m_smallImages = &platform::SystemImageList::Instance();
     }
+    FollowLocation();
     emit Navigated(LocationToQString(m_currentPath));
     return 0;
 }

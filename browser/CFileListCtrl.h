@@ -13,13 +13,23 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
+
+class CFileDropSource;
+class LiveFolder;
+struct FolderChangeSet;
+enum class FolderLoss;
 
 class QMenu;
 class QAction;
 
 namespace platform {
 class SystemImageList;
+}
+namespace platform::host {
+struct EjectOutcome;
 }
 
 /// Item states of the list, as read and written by GetItemState and SetItemState.
@@ -171,6 +181,25 @@ public:
     /// keeps nothing: the list is listed again).
     bool OnRenameItem(int row, const QString& newName);
 
+    // Live folders (browser/LiveUpdate.cpp). The location on show follows what any program does to it
+    // without a navigation: rows come and go in place, the selection, the current item and the view's
+    // place stay, and titles are read only for the videos that changed. A location that goes away is
+    // left for the nearest one still there, and StatusText says why.
+
+    /// Drives may have come or gone: My Computer is listed again, and a location on a drive no longer
+    /// there is left. Called when the mount table changes, and by whoever changes the drives (tests).
+    void OnDeviceChange();
+    /// Takes in what the kernel has told of the folder on show and updates the list now.
+    void OnFolderChange();
+    /// How many times the location on show has been listed again in place (tests).
+    int LiveListings() const { return m_liveListings; }
+
+    /// Ejects a drive (0 for A): puts held title names back, writes out what is cached for it and
+    /// unmounts it off the window's thread; EjectFinished tells the outcome, StatusText shows it. False
+    /// when it cannot begin (no medium, another eject going on), which is told the same way.
+    bool EjectDrive(int driveIndex);
+    bool IsEjecting() const { return m_ejecting; }
+
 signals:
     /// A navigation succeeded; `location` is the canonical location string (may be empty).
     void Navigated(const QString& location);
@@ -178,6 +207,11 @@ signals:
     void PropertiesRequested();
     /// 取り出し was chosen for the removable drive at `location` ("P:\").
     void EjectRequested(const QString& location);
+
+    /// Something the user should know that the list did of its own accord.
+    void StatusText(const QString& text);
+    /// An eject is over; `message` tells the user whether the stick can be pulled out, or why not.
+    void EjectFinished(bool ejected, const QString& message);
 
 public:
     CFileDropTarget m_dropTarget;
@@ -194,6 +228,18 @@ public:
 private:
     /// The focused item's label reaches below its cell: what it covers is painted again when it moves.
     void RepaintExpandedLabel();
+
+    // Live folders.
+    /// The host folder of the location on show; empty for a virtual one.
+    std::string HostFolderOnShow() const;
+    bool ShowsComputer() const;
+    void FollowLocation();
+    void OnLiveChanges(const FolderChangeSet& changes, bool drives);
+    /// Lists the location again, in place.
+    void UpdateLiveRows(const FolderChangeSet& changes);
+    /// Goes to the nearest location still there, My Computer at last, and says why.
+    void LeaveLostFolder(FolderLoss loss);
+    void OnEjected(const platform::host::EjectOutcome& outcome, const QString& drive);
 
     // Drag and drop (transfer/gui).
     /// The path list of the selection, as long as it needs to be.
@@ -223,6 +269,11 @@ private:
 
     SpecialFolderTable m_specialFolderTable;
     FileListModel* m_model = nullptr;
+    LiveFolder* m_liveFolder = nullptr;
+    int m_liveListings = 0;
+    std::set<std::string> m_ownPassing; ///< items under this program's title renames at the last listing
+    std::thread m_ejectThread;
+    bool m_ejecting = false;
 };
 
 /// The location string as the user sees it (UTF-16).

@@ -5,6 +5,9 @@
 #include "psp/PathHelpers.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -81,6 +84,86 @@ void FileListModel::ResetRows(std::vector<ListRow> rows) {
     m_rows = std::move(rows);
     m_dropHilited.assign(m_rows.size(), false);
     endResetModel();
+}
+
+void FileListModel::UpdateRows(std::vector<ListRow> rows) {
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::unordered_map<std::string_view, size_t> fresh;
+    fresh.reserve(rows.size());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        fresh.emplace(rows[row].data.parsingName, row);
+    }
+    // Which row each one stays as. Rows keep their order among themselves; one that would have to move
+    // past another (its text compares equal to a neighbour's and the folder gave them in another order)
+    // goes and comes back.
+    std::vector<size_t> stays(m_rows.size(), kNone);
+    size_t next = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        const ListRow& old = m_rows[row];
+        const auto found = fresh.find(old.data.parsingName);
+        if (found != fresh.end() && found->second >= next && rows[found->second].text == old.text &&
+            rows[found->second].data.flags == old.data.flags) {
+            stays[row] = found->second;
+            next = found->second + 1;
+        }
+    }
+    // Runs of rows that go, from the end so that the rows before keep their numbers.
+    bool removedAny = false;
+    for (size_t end = m_rows.size(); end > 0;) {
+        if (stays[end - 1] != kNone) {
+            --end;
+            continue;
+        }
+        size_t begin = end - 1;
+        while (begin > 0 && stays[begin - 1] == kNone) {
+            --begin;
+        }
+        removedAny = true;
+        beginRemoveRows(QModelIndex(), static_cast<int>(begin), static_cast<int>(end - 1));
+        const auto first = static_cast<std::ptrdiff_t>(begin);
+        const auto last = static_cast<std::ptrdiff_t>(end);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last);
+        m_dropHilited.erase(m_dropHilited.begin() + first, m_dropHilited.begin() + last);
+        stays.erase(stays.begin() + first, stays.begin() + last);
+        endRemoveRows();
+        end = begin;
+    }
+    std::vector<bool> kept(rows.size(), false);
+    for (const size_t row : stays) {
+        kept[row] = true;
+    }
+    // Runs of new rows, each where it falls among the rows that stay.
+    bool insertedAny = false;
+    size_t at = 0;
+    for (size_t row = 0; row < rows.size();) {
+        if (kept[row]) {
+            ++at;
+            ++row;
+            continue;
+        }
+        size_t end = row;
+        while (end < rows.size() && !kept[end]) {
+            ++end;
+        }
+        const auto count = static_cast<std::ptrdiff_t>(end - row);
+        insertedAny = true;
+        beginInsertRows(QModelIndex(), static_cast<int>(at), static_cast<int>(at + (end - row) - 1));
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at),
+                      std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(row)),
+                      std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(end)));
+        m_dropHilited.insert(m_dropHilited.begin() + static_cast<std::ptrdiff_t>(at),
+                             static_cast<size_t>(count), false);
+        endInsertRows();
+        at += end - row;
+        row = end;
+    }
+    // The drop target knows its row by number, which may now be another's: the mark goes, and the
+    // next move of the cursor puts it on the row under it.
+    for (size_t row = 0; (removedAny || insertedAny) && row < m_dropHilited.size(); ++row) {
+        if (m_dropHilited[row]) {
+            SetDropHilited(static_cast<int>(row), false);
+        }
+    }
 }
 
 void FileListModel::Clear() {

@@ -34,16 +34,24 @@ public:
 
     /// Replaces every row (the old records are freed).
     void ResetRows(std::vector<ListRow> rows);
+    /// Brings the rows to a new listing of the same location, in the same order, by removing the rows
+    /// that are not in it and inserting those that are new: a row that shows the same item with the same
+    /// text stays, with its icon, selection and the view's place. Nothing is reset.
+    void UpdateRows(std::vector<ListRow> rows);
     /// Removes every row.
     void Clear();
     /// The row at an index; nullptr outside the list.
     const ListRow* Row(int row) const;
+    /// Every row, in list order.
+    const std::vector<ListRow>& Rows() const { return m_rows; }
     /// Where the icons come from; nullptr shows no icons.
     void SetImageList(const platform::SystemImageList* images);
     /// How a row's icon is looked up, the first time the row is drawn.
     void SetIconLookUp(std::function<int(const ListRow&)> lookUp) { m_iconLookUp = std::move(lookUp); }
     /// What is done with a name typed in a row's editor; without one, nothing is renamed.
-    void SetRenamer(std::function<bool(int row, const QString& name)> renamer) { m_renamer = std::move(renamer); }
+    void SetRenamer(std::function<bool(int row, const QString& name)> renamer) {
+        m_renamer = std::move(renamer);
+    }
     /// Looks up the icons of the first `count` rows now, before they are drawn.
     void LookUpIcons(int count);
     /// Draws a row as the target of a drop, or as it was; a new listing clears every row's mark.

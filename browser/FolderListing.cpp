@@ -75,18 +75,28 @@ std::string DisplayText(LPCITEMIDLIST child, const std::string& parsingName, std
                : FallbackText(parsingName);
 }
 
+const std::string* KnownText(const KnownVideoTexts* known, const std::string& parsingName) {
+    if (known == nullptr) {
+        return nullptr;
+    }
+    const auto found = known->find(parsingName);
+    return found != known->end() ? &found->second : nullptr;
+}
+
 // Every child as a row into `rows`, up to the first whose name cannot be had, and the order the rows
 // are shown in. A name the location strings cannot carry is left out, and so is a thumbnail beside its
 // video. A video shows its title, read beside the listing as the video comes, while the kernel still
-// has its folder entry at hand; every other item shows its display name. `work` holds the location's
-// list in its first `locationBytes`.
+// has its folder entry at hand, or the text `known` gives for it; every other item shows its display
+// name. `work` holds the location's list in its first `locationBytes`.
 std::vector<size_t> TakeRows(const BrowseContext& context, IShellFolder& folder,
                              platform::IEnumIDList& enumerator, std::vector<unsigned char>& work,
-                             unsigned locationBytes, std::deque<ListRow>& rows) {
+                             unsigned locationBytes, const KnownVideoTexts* known,
+                             std::deque<ListRow>& rows) {
     struct Video {
         ListRow* row;
         size_t index;
         std::optional<std::string> title;
+        bool known = false; // the row has its text already
     };
     std::deque<Video> videos; // before the reads that fill it: they end before it goes
     std::vector<size_t> thumbnails;
@@ -114,7 +124,12 @@ std::vector<size_t> TakeRows(const BrowseContext& context, IShellFolder& folder,
         if (HasMp4Extension(data.parsingName) == 1) {
             ListRow& row = rows.emplace_back(ListRow{std::string(), kIconNotLookedUp, std::move(data)});
             Video& video = videos.emplace_back(Video{&row, index, std::nullopt});
-            titles.Add(row.data.parsingName, &video.title);
+            if (const std::string* text = KnownText(known, row.data.parsingName)) {
+                row.text = *text;
+                video.known = true;
+            } else {
+                titles.Add(row.data.parsingName, &video.title);
+            }
             continue;
         }
         std::string text = DisplayText(child, data.parsingName, work, locationBytes);
@@ -142,9 +157,11 @@ std::vector<size_t> TakeRows(const BrowseContext& context, IShellFolder& folder,
     for (Video& video : videos) {
         ListRow& row = *video.row;
         // A title always fits the name's room; one that would not is no title.
-        row.text = video.title && video.title->size() < kVideoTitleBufferBytes
-                       ? std::move(*video.title)
-                       : DisplayText(row.data.childIdList, row.data.parsingName, work, locationBytes);
+        if (!video.known) {
+            row.text = video.title && video.title->size() < kVideoTitleBufferBytes
+                           ? std::move(*video.title)
+                           : DisplayText(row.data.childIdList, row.data.parsingName, work, locationBytes);
+        }
         sorter.Add(video.index, row.text);
     }
     return sorter.Order();
@@ -157,7 +174,7 @@ int HasThmExtension(std::string_view name) {
 }
 
 std::optional<FolderListing> ListLocation(const BrowseContext& context, std::string location,
-                                          const std::string& currentPath) {
+                                          const std::string& currentPath, const KnownVideoTexts* known) {
     if (location.empty()) {
         location = currentPath;
     }
@@ -181,7 +198,7 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
     std::memcpy(work.data(), resolved->idList.get(), locationBytes);
     std::deque<ListRow> rows;
     const std::vector<size_t> order =
-        TakeRows(context, *resolved->folder, *enumerator, work, locationBytes, rows);
+        TakeRows(context, *resolved->folder, *enumerator, work, locationBytes, known, rows);
     listing.rows.reserve(order.size());
     for (const size_t index : order) {
         listing.rows.push_back(std::move(rows[index]));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 /// What a listing works with: the allocator, the desktop folder and the special folder table.
@@ -24,6 +25,10 @@ struct FolderListing {
     std::vector<ListRow> rows; ///< in the order of ItemTextLess, folders not grouped
 };
 
+/// Texts a listing may show for videos without reading their titles, by the videos' parsing names: what
+/// an earlier listing of the same folder showed for videos that have not changed since.
+using KnownVideoTexts = std::unordered_map<std::string, std::string>;
+
 /// 1 when the name ends in ".thm" in any case (".THM" alone counts), else 0.
 int HasThmExtension(std::string_view name);
 
@@ -32,9 +37,10 @@ int HasThmExtension(std::string_view name);
 /// its video is left out, a titled video shows its title, a name the location strings cannot carry is
 /// left out. Icons are not looked up (kIconNotLookedUp; see RowIcon): the listing touches nothing of
 /// the window, so it may run on any thread. The titles of many videos are read on a second thread,
-/// begun and ended within the call.
+/// begun and ended within the call; a video in `known` shows the text given there instead.
 std::optional<FolderListing> ListLocation(const BrowseContext& context, std::string location,
-                                          const std::string& currentPath);
+                                          const std::string& currentPath,
+                                          const KnownVideoTexts* known = nullptr);
 
 /// The icon index of a listed row, from the system image list as the shell gives it for the item;
 /// `locationIdList` is the listing's location. 0 when the item cannot be described.

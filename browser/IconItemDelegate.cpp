@@ -73,7 +73,8 @@ void IconItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                WrapItemText(opt.text, opt.font, cell.width() - 2 * kTextPadding, kMaxTextLines));
 }
 
-QWidget* IconItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+QWidget* IconItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                        const QModelIndex&) const {
     auto* editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("renameEditor"));
     editor->setAlignment(Qt::AlignHCenter);
@@ -110,8 +111,9 @@ void IconItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionV
     const QRect cell = option.rect;
     const QFontMetrics metrics(option.font);
     const auto* line = qobject_cast<QLineEdit*>(editor);
-    const int textWidth = line != nullptr ? metrics.horizontalAdvance(line->text()) + 4 * metrics.averageCharWidth()
-                                          : cell.width();
+    const int textWidth = line != nullptr
+                              ? metrics.horizontalAdvance(line->text()) + 4 * metrics.averageCharWidth()
+                              : cell.width();
     const int available = editor->parentWidget() != nullptr ? editor->parentWidget()->width() : cell.width();
     const int width = std::min(std::max(cell.width(), textWidth), std::max(cell.width(), available));
     const int top = cell.top() + kTextPadding + option.decorationSize.height() + kIconTextGap - 2;

@@ -8,11 +8,14 @@
 #include "psp/VideoTitle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <pthread.h>
 #include <system_error>
 
 namespace {
+
+std::atomic<uint64_t> g_titleReads{0};
 
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -81,7 +84,12 @@ bool SiblingVideos::IsCompanionThumbnail(const std::string& fullName) {
     return GetPathKind(std::string(base) + ".mp4") == 1;
 }
 
+uint64_t ListedTitleReads() {
+    return g_titleReads.load(std::memory_order_relaxed);
+}
+
 std::optional<std::string> VideoTitles::Read(const std::string& fullName) {
+    g_titleReads.fetch_add(1, std::memory_order_relaxed);
     const size_t nameStart = static_cast<size_t>(FindLastSeparator(fullName));
     const std::string_view folder = std::string_view(fullName).substr(0, nameStart);
     if (folder.empty()) {

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,9 @@ private:
     size_t m_lastFolder = 0;
     std::string m_key; // the key looked up, kept from look-up to look-up
 };
+
+/// How many titles listings have read, in the whole program (tests and benchmarks).
+uint64_t ListedTitleReads();
 
 /// The titles of the listed videos. A video is opened by its name in its folder, held open, as the
 /// folder has just given it, so that no location or path is looked up for every video; the folder is

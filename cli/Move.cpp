@@ -28,10 +28,11 @@ int RunRename(const std::vector<std::string>& args) {
         return 2;
     }
     if (operands->size() != 2) {
-        return UsageError("rename", operands->empty()      ? "missing PATH and NEWNAME"
-                                    : operands->size() == 1 ? "missing NEWNAME"
-                                                            : "unexpected argument '" +
-                                                                  cli::ArgumentForOutput((*operands)[2]) + "'");
+        return UsageError("rename",
+                          operands->empty() ? "missing PATH and NEWNAME"
+                          : operands->size() == 1
+                              ? "missing NEWNAME"
+                              : "unexpected argument '" + cli::ArgumentForOutput((*operands)[2]) + "'");
     }
     const cli::CommandOutput output = cli::RenameForOutput((*operands)[0], (*operands)[1]);
     PrintOut(output.out);

@@ -1,7 +1,7 @@
 #pragma once
 
-// What `kolva-cli copy`, `move`, `rename` and `delete` do and print, kept apart from the commands (and from the
-// terminal that answers their questions) so that tests can run them over fakes line by line.
+// What `kolva-cli copy`, `move`, `rename` and `delete` do and print, kept apart from the commands (and from
+// the terminal that answers their questions) so that tests can run them over fakes line by line.
 
 #include "cli/Arguments.h"
 #include "cli/TerminalText.h"

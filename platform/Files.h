@@ -62,6 +62,10 @@ private:
     int m_fd;
 };
 
+/// True for a name every file system and Windows take for a new file: not empty, not "." or "..", no
+/// control character, none of <>:"/\|?*, not ending in a dot or a blank.
+bool IsValidNewName(std::string_view name);
+
 /// Renames a file or folder; fails with both names untouched when the new name exists (whatever its
 /// case), is invalid, or the old one is missing. Never replaces an existing file.
 bool RenameNoReplace(std::string_view from, std::string_view to);

@@ -144,6 +144,19 @@ int CompareNoCaseDbcs(std::string_view a, std::string_view b, int count) {
     return 0;
 }
 
+std::string FoldCaseDbcs(std::string_view text) {
+    std::string folded(text);
+    for (size_t i = 0; i < folded.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(folded[i]);
+        if (platform::IsLeadByte(byte)) {
+            ++i;
+        } else {
+            folded[i] = static_cast<char>(FoldAscii(byte));
+        }
+    }
+    return folded;
+}
+
 int HasMp4Extension(std::string_view name) {
     return HasExtensionNoCase(UpToNul(name), ".mp4") ? 1 : 0;
 }

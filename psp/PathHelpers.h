@@ -30,6 +30,11 @@ int FindLastSeparator(std::string_view path);
 /// in `a`) compare exactly. 0 when equal, else a signed difference.
 int CompareNoCaseDbcs(std::string_view a, std::string_view b, int count);
 
+/// The text with its ASCII letters in lower case and its double-byte characters as they are: two texts
+/// of one length fold alike exactly when CompareNoCaseDbcs finds them equal, so folded texts can key a
+/// look-up.
+std::string FoldCaseDbcs(std::string_view text);
+
 /// 1 when the name ends in ".mp4" in any case, else 0.
 int HasMp4Extension(std::string_view name);
 

@@ -16,21 +16,6 @@ namespace {
 
 using platform::host::JoinHostPath;
 
-// A new name every file system and Windows take as it is; anything else is left to RenameNoReplace,
-// which refuses what Windows would.
-bool PlainName(std::string_view name) {
-    if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ') {
-        return false;
-    }
-    for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 ||
-            std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool ReadNames(const std::string& folder, platform::host::FoldedNames& names) {
     names.Clear();
     DIR* dir = opendir(folder.c_str());
@@ -117,8 +102,8 @@ std::optional<JournalEntry> HostRenames::Entry(std::string_view from, std::strin
 bool HostRenames::Rename(std::string_view from, std::string_view to) {
     const auto source = SplitLocation(from);
     const auto target = SplitLocation(to);
-    if (!source || !target || source->folder != target->folder || !PlainName(target->hostName) ||
-        source->hostName == target->hostName) {
+    if (!source || !target || source->folder != target->folder ||
+        !platform::IsValidNewName(target->hostName) || source->hostName == target->hostName) {
         return platform::RenameNoReplace(from, to);
     }
     Folder& folder = *source->folder;

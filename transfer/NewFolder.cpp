@@ -46,7 +46,8 @@ std::string NewFolderName(unsigned n) {
 NewFolderOutcome MakeNewFolder(std::string_view folder) {
     const auto resolved = platform::host::ResolveLocation(folder);
     struct stat info {};
-    if (!resolved || !resolved->exists || stat(resolved->path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (!resolved || !resolved->exists || stat(resolved->path.c_str(), &info) != 0 ||
+        !S_ISDIR(info.st_mode)) {
         return Failed(platform::host::texts::kTargetMissing);
     }
     std::string prefix(folder);

@@ -1,6 +1,5 @@
 #include "transfer/PathListBuilder.h"
 
-#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/PathMap.h"
 #include "psp/PathHelpers.h"
@@ -9,21 +8,6 @@ namespace {
 
 constexpr std::string_view kThumbnailExtension = ".THM";
 constexpr std::string_view kVideoExtension = ".MP4";
-
-// A path with its ASCII letters in lower case and its double-byte characters as they are: two paths
-// fold alike exactly when CompareNoCaseDbcs finds them equal.
-std::string Fold(std::string_view path) {
-    std::string folded(path);
-    for (size_t i = 0; i < folded.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(folded[i]);
-        if (platform::IsLeadByte(byte)) {
-            ++i;
-        } else if (byte >= 'A' && byte <= 'Z') {
-            folded[i] = static_cast<char>(byte - 'A' + 'a');
-        }
-    }
-    return folded;
-}
 
 std::string_view StemOf(std::string_view name) {
     return name.substr(0, name.size() - kVideoExtension.size());
@@ -91,11 +75,11 @@ void PathListBuilder::AddCompanions() {
 }
 
 bool PathListBuilder::ContainsNoCase(std::string_view path) const {
-    return !path.empty() && m_folded.count(Fold(path)) != 0;
+    return !path.empty() && m_folded.count(FoldCaseDbcs(path)) != 0;
 }
 
 void PathListBuilder::Append(std::string entry) {
-    m_folded.insert(Fold(entry));
+    m_folded.insert(FoldCaseDbcs(entry));
     m_entries += entry;
     m_entries += '\0';
     ++m_count;

@@ -164,8 +164,9 @@ RenameOutcome RenameItem(std::string_view location, std::string_view newName) {
     if (thumbnail) {
         newThumbnail = target.substr(0, target.size() - 4) + ".THM";
         // Its own name in another case is no other file.
-        const bool itself = newThumbnail.size() == thumbnail->size() &&
-                            CompareNoCaseDbcs(newThumbnail, *thumbnail, static_cast<int>(newThumbnail.size())) == 0;
+        const bool itself =
+            newThumbnail.size() == thumbnail->size() &&
+            CompareNoCaseDbcs(newThumbnail, *thumbnail, static_cast<int>(newThumbnail.size())) == 0;
         if (!itself && !platform::FindNamesIgnoringCase(newThumbnail).empty()) {
             outcome.message = Refused(shown, ThumbnailTaken(texts::NameOfLocation(newThumbnail)));
             return outcome;

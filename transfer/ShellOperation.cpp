@@ -53,8 +53,8 @@ struct ShellRun {
     std::vector<TransferredEntry> entries;
 };
 
-ShellRun RunShell(const FileOperationRequest& request, unsigned wFunc, const std::vector<std::string_view>& listed,
-                  platform::IFileOperationUi& ui) {
+ShellRun RunShell(const FileOperationRequest& request, unsigned wFunc,
+                  const std::vector<std::string_view>& listed, platform::IFileOperationUi& ui) {
     std::vector<std::string> entries(listed.begin(), listed.end());
     const std::string list = platform::MakePathList(entries);
     platform::SHFILEOPSTRUCTA operation;
@@ -133,8 +133,8 @@ FileOperationReport RunMove(const FileOperationRequest& request, const std::vect
         if (video.result.empty()) {
             TransferredEntry& left = report.entries[i];
             left.record = {std::string(listed[i]), {}, video.record.outcome, {}};
-            left.record.reason = platform::host::texts::MoveError(platform::host::texts::NameOfLocation(listed[i]),
-                                                                  platform::host::texts::kVideoNotMoved);
+            left.record.reason = platform::host::texts::MoveError(
+                platform::host::texts::NameOfLocation(listed[i]), platform::host::texts::kVideoNotMoved);
             report.shellResult = report.shellResult != 0 ? report.shellResult : 1;
         } else if (video.record.outcome == platform::EntryOutcome::Done) {
             moved.push_back(listed[i]);

@@ -7,8 +7,8 @@
 #include <vector>
 
 // The one place where files change: a path list handed to the shell's copy, move or delete, then, after
-// a copy or a move, the PSP naming of the videos it wrote. The window, kolva-cli and the benchmarks all come here;
-// each brings its own dialogs.
+// a copy or a move, the PSP naming of the videos it wrote. The window, kolva-cli and the benchmarks all come
+// here; each brings its own dialogs.
 
 struct FileOperationRequest {
     const char* pathList = nullptr; ///< NUL-ended entries and one more NUL, within `capacity` bytes

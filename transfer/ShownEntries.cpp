@@ -9,19 +9,9 @@ namespace {
 constexpr std::string_view kVideoExtension = ".mp4";
 constexpr std::string_view kThumbnailExtension = ".thm";
 
-// A path's stem with its ASCII letters in lower case and its double-byte characters as they are: two
-// stems fold alike exactly when CompareNoCaseDbcs finds them equal.
+// A path's stem as a key: two stems meet exactly when CompareNoCaseDbcs finds them equal.
 std::string FoldedStem(std::string_view path) {
-    std::string folded(path.substr(0, path.size() - kVideoExtension.size()));
-    for (size_t i = 0; i < folded.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(folded[i]);
-        if (platform::IsLeadByte(byte)) {
-            ++i;
-        } else if (byte >= 'A' && byte <= 'Z') {
-            folded[i] = static_cast<char>(byte - 'A' + 'a');
-        }
-    }
-    return folded;
+    return FoldCaseDbcs(path.substr(0, path.size() - kVideoExtension.size()));
 }
 
 } // namespace

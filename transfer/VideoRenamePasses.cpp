@@ -1,6 +1,5 @@
 #include "transfer/VideoRenamePasses.h"
 
-#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/linux/OperationTexts.h"
 #include "platform/linux/ResolvedPath.h"
@@ -50,15 +49,7 @@ bool IsThumbnailPath(std::string_view path) {
 // A path without its extension, ASCII letters in lower case (double-byte characters as they are), so
 // that "x.mp4" and "X.THM" of one folder meet under one key.
 std::string FoldedStem(std::string_view path) {
-    std::string key(path.substr(0, path.size() - kExtensionBytes));
-    for (size_t i = 0; i < key.size(); ++i) {
-        if (platform::IsLeadByte(static_cast<unsigned char>(key[i]))) {
-            ++i;
-        } else if (key[i] >= 'A' && key[i] <= 'Z') {
-            key[i] = static_cast<char>(key[i] - 'A' + 'a');
-        }
-    }
-    return key;
+    return FoldCaseDbcs(path.substr(0, path.size() - kExtensionBytes));
 }
 
 // The listed videos and thumbnails by the folder and stem they are listed under, so that each look-up

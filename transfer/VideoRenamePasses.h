@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// After a copy or a move, the videos it wrote are renamed. Which entries are renamed is decided on the names as
-// listed; what is renamed is the file the copy wrote for that entry (its `result`), and the thumbnail
+// After a copy or a move, the videos it wrote are renamed. Which entries are renamed is decided on the names
+// as listed; what is renamed is the file the copy wrote for that entry (its `result`), and the thumbnail
 // written for the .THM entry of the same stem follows its video. Nothing the copy did not write is
 // touched, so a file that was already in the target keeps its name. A rename never replaces a file;
 // one that fails leaves the copy under the name it has.

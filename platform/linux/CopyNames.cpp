@@ -76,6 +76,15 @@ bool IsTemporaryName(std::string_view name) {
     return ProcessOfTemporaryName(name).has_value();
 }
 
+bool IsOwnTemporaryName(std::string_view name) {
+    // Asked of every item a listing shows again: the process is asked only for a temporary name.
+    if (!IsTemporaryName(name)) {
+        return false;
+    }
+    const std::string own = std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-";
+    return name.starts_with(own);
+}
+
 DestinationNames::DestinationNames(std::string folder, bool knownEmpty)
     : m_folder(std::move(folder)), m_loaded(knownEmpty) {}
 

@@ -23,6 +23,9 @@ bool IsTemporaryName(std::string_view name);
 /// The process number in such a name; nullopt for any other name.
 std::optional<long> ProcessOfTemporaryName(std::string_view name);
 
+/// True for a name this process's TemporaryName() gives: a copy of ours is being written under it.
+bool IsOwnTemporaryName(std::string_view name);
+
 /// The names of one destination folder, folded, so that "does it exist" ignores case without reading
 /// the folder again for every file copied into it.
 class DestinationNames {

@@ -163,7 +163,7 @@ void FolderIndex::TakeInLocked(const FolderWatch::Change& change) {
         return;
     }
     auto found = m_folders.find(watched->second);
-    if (change.what == FolderWatch::What::Gone) {
+    if (change.what == FolderWatch::What::Gone || change.what == FolderWatch::What::Unmounted) {
         if (found != m_folders.end() && found->second.watch == change.watch) {
             m_folders.erase(found);
         }
@@ -177,6 +177,8 @@ void FolderIndex::TakeInLocked(const FolderWatch::Change& change) {
     switch (change.what) {
     case FolderWatch::What::Added:
         folder.names.Add(change.name);
+        break;
+    case FolderWatch::What::Written:
         break;
     case FolderWatch::What::MovedAway: {
         // An exchange of two names is reported as two moves that leave one of them out; the folder

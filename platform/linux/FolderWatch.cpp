@@ -11,15 +11,35 @@ namespace platform::host {
 namespace {
 
 // Names coming and going, and the folder itself moving away (its path then names something else).
-constexpr uint32_t kWatchedChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MOVE_SELF;
+constexpr uint32_t kSelfChanges = IN_MOVE_SELF | IN_DELETE_SELF;
+constexpr uint32_t kNameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | kSelfChanges;
 constexpr size_t kBufferBytes = size_t{64} << 10;
 
+uint32_t MaskOf(FolderWatch::Interest interest) {
+    switch (interest) {
+    case FolderWatch::Interest::Contents:
+        // Written files only once closed: a copy writes thousands of times, and is read once it is whole.
+        return kNameChanges | IN_CLOSE_WRITE;
+    case FolderWatch::Interest::Self:
+        return kSelfChanges | IN_ONLYDIR;
+    case FolderWatch::Interest::Names:
+        break;
+    }
+    return kNameChanges;
+}
+
 FolderWatch::What WhatOf(uint32_t mask) {
-    if (mask & (IN_IGNORED | IN_MOVE_SELF)) {
+    if (mask & IN_UNMOUNT) {
+        return FolderWatch::What::Unmounted;
+    }
+    if (mask & (IN_IGNORED | IN_MOVE_SELF | IN_DELETE_SELF)) {
         return FolderWatch::What::Gone;
     }
     if (mask & (IN_CREATE | IN_MOVED_TO)) {
         return FolderWatch::What::Added;
+    }
+    if (mask & IN_CLOSE_WRITE) {
+        return FolderWatch::What::Written;
     }
     return (mask & IN_DELETE) ? FolderWatch::What::Deleted : FolderWatch::What::MovedAway;
 }
@@ -30,7 +50,7 @@ FolderWatch::~FolderWatch() {
     Reset();
 }
 
-int FolderWatch::Watch(int folderFd) {
+int FolderWatch::Watch(int folderFd, Interest interest) {
     if (m_fd < 0) {
         m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_fd < 0) {
@@ -40,7 +60,13 @@ int FolderWatch::Watch(int folderFd) {
     // Through the descriptor, so that the watch is on the folder that is read, even if its path has
     // been given to another folder meanwhile.
     const std::string self = "/proc/self/fd/" + std::to_string(folderFd);
-    return inotify_add_watch(m_fd, self.c_str(), kWatchedChanges);
+    return inotify_add_watch(m_fd, self.c_str(), MaskOf(interest));
+}
+
+void FolderWatch::Unwatch(int watch) {
+    if (m_fd >= 0 && watch >= 0) {
+        inotify_rm_watch(m_fd, watch);
+    }
 }
 
 bool FolderWatch::Drain(const std::function<void(const Change&)>& apply) {

@@ -7,7 +7,7 @@
 
 namespace platform::host {
 
-// Every GLib, GObject and GIO function the trash and launching call.
+// Every GLib, GObject and GIO function the trash, launching and ejecting call.
 #define KOLVA_GIO_FUNCTIONS(X)                                                                               \
     X(g_free)                                                                                                \
     X(g_list_free_full)                                                                                      \
@@ -40,7 +40,25 @@ namespace platform::host {
     X(g_app_info_set_as_default_for_type)                                                                    \
     X(g_desktop_app_info_get_type)                                                                           \
     X(g_desktop_app_info_new)                                                                                \
-    X(g_desktop_app_info_launch_uris_as_manager)
+    X(g_desktop_app_info_launch_uris_as_manager)                                                             \
+    X(g_object_ref)                                                                                          \
+    X(g_main_context_new)                                                                                    \
+    X(g_main_context_unref)                                                                                  \
+    X(g_main_context_push_thread_default)                                                                    \
+    X(g_main_context_pop_thread_default)                                                                     \
+    X(g_main_loop_new)                                                                                       \
+    X(g_main_loop_run)                                                                                       \
+    X(g_main_loop_quit)                                                                                      \
+    X(g_main_loop_unref)                                                                                     \
+    X(g_file_find_enclosing_mount)                                                                           \
+    X(g_mount_get_root)                                                                                      \
+    X(g_mount_can_eject)                                                                                     \
+    X(g_mount_can_unmount)                                                                                   \
+    X(g_mount_eject_with_operation)                                                                          \
+    X(g_mount_eject_with_operation_finish)                                                                   \
+    X(g_mount_unmount_with_operation)                                                                        \
+    X(g_mount_unmount_with_operation_finish)                                                                 \
+    X(g_mount_operation_new)
 
 /// GIO's functions, called through pointers because GIO is loaded on first use, not linked: linked,
 /// it and the libraries it needs (GObject, libmount, SELinux ...) would be loaded before every start,

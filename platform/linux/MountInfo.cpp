@@ -76,6 +76,9 @@ std::vector<MountRecord> ParseMountInfo(std::string_view text) {
             continue;
         }
         MountRecord record;
+        if (!ParseNumber(fields[0], record.id)) {
+            record.id = 0; // only asked for the programs that use a mount
+        }
         if (!ParseDevice(fields[2], record)) {
             continue;
         }

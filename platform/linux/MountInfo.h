@@ -8,6 +8,7 @@
 namespace platform::host {
 
 struct MountRecord {
+    unsigned id = 0; ///< the mount's own number, as /proc/PID/fdinfo names it
     unsigned major = 0;
     unsigned minor = 0;
     std::string root;       ///< the folder of the file system that is mounted ("/" unless a bind mount)

@@ -25,6 +25,8 @@ public:
     ProcMountTableSource& operator=(const ProcMountTableSource&) = delete;
     bool Changed() override;
     std::optional<std::string> Read() override;
+    /// Flagged (POLLPRI) on every mount and unmount, until polled; -1 when the table cannot be opened.
+    int Descriptor() const { return m_fd; }
 
 private:
     int m_fd = -1;

@@ -77,7 +77,9 @@ std::optional<std::string> RenameInto(OperationContext& context, FileCopier& pla
         int error = 0;
         auto given = placer.Place(
             source.name, S_ISDIR(source.info.st_mode), names,
-            [&](const std::string& chosen) { return MoveNoReplace(source.hostPath, JoinHostPath(folder, chosen)); },
+            [&](const std::string& chosen) {
+                return MoveNoReplace(source.hostPath, JoinHostPath(folder, chosen));
+            },
             &error);
         if (given || error == EXDEV) {
             *crossDevice = !given;
@@ -129,7 +131,8 @@ void RunMove(OperationContext& context, const std::vector<std::string_view>& ent
             }
             bool crossDevice = source->info.st_dev != folderInfo.st_dev;
             if (!crossDevice) {
-                if (auto given = RenameInto(context, files, *source, *folder, names, &crossDevice, results[i])) {
+                if (auto given =
+                        RenameInto(context, files, *source, *folder, names, &crossDevice, results[i])) {
                     records[i].written = WrittenLocation(target, *given);
                 }
             }

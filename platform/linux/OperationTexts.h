@@ -73,7 +73,8 @@ inline constexpr std::string_view kVideoNotCopied =
     "ビデオがコピーされなかったため、サムネイルも残していません";
 
 /// Why a thumbnail is left where it is by a move.
-inline constexpr std::string_view kVideoNotMoved = "ビデオが移動されなかったため、サムネイルも移動していません";
+inline constexpr std::string_view kVideoNotMoved =
+    "ビデオが移動されなかったため、サムネイルも移動していません";
 
 /// The delete confirmation: one item by name, several by count; to the trash or for good.
 std::string ConfirmDelete(bool permanent, size_t count, std::string_view name);

@@ -52,20 +52,6 @@ int MoveNoReplace(const std::string& from, const std::string& to, bool useRename
 
 namespace {
 
-// Names Windows refuses: the rename fails alike on every file system.
-bool IsValidNewName(std::string_view name) {
-    if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ') {
-        return false;
-    }
-    for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 ||
-            std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool SameEntry(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -95,6 +81,24 @@ bool ChangeCase(const std::string& folder, const std::string& from, const std::s
     host::MoveNoReplace(temporary, from);
     return false;
 }
+
+} // namespace
+
+bool IsValidNewName(std::string_view name) {
+    // Names Windows refuses: the rename fails alike on every file system.
+    if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ') {
+        return false;
+    }
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
 
 // 0, or the errno value: EINVAL for a name refused, ENOENT for a source that is not there, EEXIST for
 // a new name that is taken in any case.

@@ -83,8 +83,9 @@ std::optional<std::string> TreeCopier::CopyAsFound(const Source& source, const s
         }
         return given;
     }
-    m_context.Refuse(m_context.ItemError(source.name, S_ISDIR(info.st_mode) ? texts::ReasonOf(openError)
-                                                                         : std::string(texts::kNotRegular)),
+    m_context.Refuse(m_context.ItemError(source.name, S_ISDIR(info.st_mode)
+                                                          ? texts::ReasonOf(openError)
+                                                          : std::string(texts::kNotRegular)),
                      result);
     return std::nullopt;
 }
@@ -114,7 +115,8 @@ std::optional<std::string> TreeCopier::CopyFolder(const Source& source, const st
                 },
                 &error);
         }
-        if (!given && !m_context.RetryAfter(m_context.ItemError(source.name, texts::ReasonOf(error)), result)) {
+        if (!given &&
+            !m_context.RetryAfter(m_context.ItemError(source.name, texts::ReasonOf(error)), result)) {
             return std::nullopt;
         }
     }

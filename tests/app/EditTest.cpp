@@ -125,28 +125,91 @@ TEST_F(EditTest, TheMenusEntriesAreEnabledWhereTheyApply) {
         EntryMap expected;
     };
     const Case cases[] = {
-        {"P:\\", {}, {{"open", false}, {"openWith", false}, {"cut", false}, {"copy", false}, {"paste", false},
-                      {"delete", false}, {"rename", false}, {"newFolder", true}, {"eject", true},
-                      {"properties", true}}},
-        {"P:\\", {"A"}, {{"open", true}, {"openWith", false}, {"cut", true}, {"copy", true}, {"paste", false},
-                         {"delete", true}, {"rename", true}, {"newFolder", true}, {"eject", false},
-                         {"properties", true}}},
-        {"P:\\", {"note.txt"}, {{"open", true}, {"openWith", true}, {"cut", true}, {"copy", true},
-                                {"paste", false}, {"delete", true}, {"rename", true}, {"newFolder", true},
-                                {"eject", false}, {"properties", true}}},
+        {"P:\\",
+         {},
+         {{"open", false},
+          {"openWith", false},
+          {"cut", false},
+          {"copy", false},
+          {"paste", false},
+          {"delete", false},
+          {"rename", false},
+          {"newFolder", true},
+          {"eject", true},
+          {"properties", true}}},
+        {"P:\\",
+         {"A"},
+         {{"open", true},
+          {"openWith", false},
+          {"cut", true},
+          {"copy", true},
+          {"paste", false},
+          {"delete", true},
+          {"rename", true},
+          {"newFolder", true},
+          {"eject", false},
+          {"properties", true}}},
+        {"P:\\",
+         {"note.txt"},
+         {{"open", true},
+          {"openWith", true},
+          {"cut", true},
+          {"copy", true},
+          {"paste", false},
+          {"delete", true},
+          {"rename", true},
+          {"newFolder", true},
+          {"eject", false},
+          {"properties", true}}},
         // The console's video, shown under its title: everything but a rename.
-        {"P:\\", {"運動会.MP4"}, {{"open", true}, {"openWith", true}, {"cut", true}, {"copy", true},
-                                 {"paste", false}, {"delete", true}, {"rename", false}, {"newFolder", true},
-                                 {"eject", false}, {"properties", true}}},
-        {"P:\\", {"A", "note.txt"}, {{"open", true}, {"openWith", false}, {"cut", true}, {"copy", true},
-                                     {"paste", false}, {"delete", true}, {"rename", false}, {"newFolder", true},
-                                     {"eject", false}, {"properties", true}}},
-        {"P:\\A", {}, {{"open", false}, {"openWith", false}, {"cut", false}, {"copy", false}, {"paste", false},
-                       {"delete", false}, {"rename", false}, {"newFolder", true}, {"eject", false},
-                       {"properties", true}}},
-        {"マイ コンピュータ", {}, {{"open", false}, {"openWith", false}, {"cut", false}, {"copy", false},
-                                  {"paste", false}, {"delete", false}, {"rename", false},
-                                  {"newFolder", false}, {"eject", false}, {"properties", true}}},
+        {"P:\\",
+         {"運動会.MP4"},
+         {{"open", true},
+          {"openWith", true},
+          {"cut", true},
+          {"copy", true},
+          {"paste", false},
+          {"delete", true},
+          {"rename", false},
+          {"newFolder", true},
+          {"eject", false},
+          {"properties", true}}},
+        {"P:\\",
+         {"A", "note.txt"},
+         {{"open", true},
+          {"openWith", false},
+          {"cut", true},
+          {"copy", true},
+          {"paste", false},
+          {"delete", true},
+          {"rename", false},
+          {"newFolder", true},
+          {"eject", false},
+          {"properties", true}}},
+        {"P:\\A",
+         {},
+         {{"open", false},
+          {"openWith", false},
+          {"cut", false},
+          {"copy", false},
+          {"paste", false},
+          {"delete", false},
+          {"rename", false},
+          {"newFolder", true},
+          {"eject", false},
+          {"properties", true}}},
+        {"マイ コンピュータ",
+         {},
+         {{"open", false},
+          {"openWith", false},
+          {"cut", false},
+          {"copy", false},
+          {"paste", false},
+          {"delete", false},
+          {"rename", false},
+          {"newFolder", false},
+          {"eject", false},
+          {"properties", true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.where) + " " + std::to_string(c.selected.size()));
@@ -309,7 +372,7 @@ TEST_F(EditTest, APasteOntoTheStickGivesTheVideosTheConsolesNames) {
     EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "MP_ROOT/100MNV01/M4V00001.THM"), "its thumbnail");
     EXPECT_GE(m_window.RowOf("花火.MP4"), 0);
     EXPECT_TRUE(fs::exists(m_window.System().Path() / "clip.mp4")); // a copy
-    EXPECT_TRUE(List().ClipboardHasFiles()); // a copy can be pasted again
+    EXPECT_TRUE(List().ClipboardHasFiles());                        // a copy can be pasted again
 }
 
 TEST_F(EditTest, APastedCutIsMovedAndLeavesTheClipboard) {
@@ -375,7 +438,9 @@ TEST_F(EditTest, ARefusedRenameSaysWhyAndOffersTheNameAgain) {
     Editor()->setText(QStringLiteral("A"));
     QTest::keyClick(Editor(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.shown.size() == 1; }));
-    EXPECT_EQ(m_errors.shown[0], "名前の変更: 'note.txt' の名前を変更できません: 同じ名前のファイルまたはフォルダーが既にあります");
+    EXPECT_EQ(
+        m_errors.shown[0],
+        "名前の変更: 'note.txt' の名前を変更できません: 同じ名前のファイルまたはフォルダーが既にあります");
     EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "note.txt"), "note");
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Editor()->text(), QStringLiteral("A"));
@@ -401,7 +466,8 @@ TEST_F(EditTest, ANewFolderIsMadeAndItsRenameBegins) {
     QTest::keyClicks(Editor(), QStringLiteral("Clips"));
     QTest::keyClick(Editor(), Qt::Key_Enter);
     const Strings made{"Clips", "新しいフォルダー"};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return OnStick("B") == made; })) << testing::PrintToString(OnStick("B"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OnStick("B") == made; }))
+        << testing::PrintToString(OnStick("B"));
     EXPECT_EQ(List().currentIndex().row(), m_window.RowOf("Clips"));
 }
 

@@ -20,10 +20,11 @@ protected:
     }
 
     clitest::Finished Cli(const Strings& args) {
-        return RunCli(args,
-                      {"KOLVA_DRIVES=C=fixed:" + Host("c").string() + ";P=removable:" + Host("stick").string(),
-                       "KOLVA_DRIVES_ONLY=1", "HOME=" + Host("home").string(), "LANG=C.UTF-8"},
-                      m_temp.Path().string());
+        return RunCli(
+            args,
+            {"KOLVA_DRIVES=C=fixed:" + Host("c").string() + ";P=removable:" + Host("stick").string(),
+             "KOLVA_DRIVES_ONLY=1", "HOME=" + Host("home").string(), "LANG=C.UTF-8"},
+            m_temp.Path().string());
     }
 };
 
@@ -32,7 +33,8 @@ TEST_F(CliMoveRenameTest, MoveOntoTheStickPrintsWhatCopyPrintsAndTakesTheSources
     m_temp.WriteFile("c/src/clip.mp4", "video");
     m_temp.WriteFile("c/src/clip.THM", "thumb");
     m_temp.WriteFile("c/src/notes.txt", "notes");
-    const auto result = Cli({"move", Host("c/src/clip.mp4").string(), "C:\\src\\notes.txt", "P:\\MP_ROOT\\100MNV01"});
+    const auto result =
+        Cli({"move", Host("c/src/clip.mp4").string(), "C:\\src\\notes.txt", "P:\\MP_ROOT\\100MNV01"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "C:\\src\\clip.MP4\tP:\\MP_ROOT\\100MNV01\\M4V00002.MP4\n"
                           "C:\\src\\notes.txt\tP:\\MP_ROOT\\100MNV01\\notes.txt\n"
@@ -86,9 +88,13 @@ TEST_F(CliMoveRenameTest, RenamePrintsTheNewLocationOrWhyNot) {
         {{"rename", "P:\\MP_ROOT\\100MNV01\\M4V00001.MP4", "x.mp4"},
          1,
          "",
-         "kolva-cli: cannot rename P:\\MP_ROOT\\100MNV01\\M4V00001.MP4: 'M4V00001.MP4' の名前を変更できません: "
+         "kolva-cli: cannot rename P:\\MP_ROOT\\100MNV01\\M4V00001.MP4: 'M4V00001.MP4' "
+         "の名前を変更できません: "
          "PSP のビデオは本体が使う名前のままにしておく必要があるため、名前を変更できません\n"},
-        {{"rename", "C:\\休日.mp4"}, 2, "", "kolva-cli: rename: missing NEWNAME\nusage: kolva-cli rename PATH NEWNAME\n"},
+        {{"rename", "C:\\休日.mp4"},
+         2,
+         "",
+         "kolva-cli: rename: missing NEWNAME\nusage: kolva-cli rename PATH NEWNAME\n"},
         {{"rename", "/nowhere/x", "y"}, 2, "", "kolva-cli: cannot rename /nowhere/x: not on any drive\n"},
     };
     for (const auto& c : cases) {
@@ -102,7 +108,8 @@ TEST_F(CliMoveRenameTest, RenamePrintsTheNewLocationOrWhyNot) {
 }
 
 TEST_F(CliMoveRenameTest, MoveNeedsASourceAndATarget) {
-    for (const Strings& args : {Strings{"move"}, Strings{"move", "C:\\a"}, Strings{"move", "--now", "C:\\a", "C:\\b"}}) {
+    for (const Strings& args :
+         {Strings{"move"}, Strings{"move", "C:\\a"}, Strings{"move", "--now", "C:\\a", "C:\\b"}}) {
         const auto result = Cli(args);
         EXPECT_EQ(result.status, 2) << args.back();
         EXPECT_EQ(result.out, "");

@@ -40,8 +40,8 @@ std::filesystem::path OtherFileSystemThan(const std::filesystem::path& folder) {
     const std::filesystem::path shared = "/dev/shm";
     struct stat here {};
     struct stat there {};
-    if (stat(folder.c_str(), &here) != 0 || stat(shared.c_str(), &there) != 0 || here.st_dev == there.st_dev ||
-        access(shared.c_str(), W_OK | X_OK) != 0) {
+    if (stat(folder.c_str(), &here) != 0 || stat(shared.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev || access(shared.c_str(), W_OK | X_OK) != 0) {
         return {};
     }
     return shared;

@@ -115,6 +115,8 @@ bool FatImage::Mount() {
 }
 
 bool FatImage::Remount() {
+    // An image unmounted meanwhile (ejected) is only mounted again.
+    m_mounted = m_mounted && IsMountPoint(m_mountPoint);
     if (m_mounted && (!Run({Unmounter(), "-u", m_mountPoint.string()}) || !WaitFor(m_mountPoint, false))) {
         return false;
     }

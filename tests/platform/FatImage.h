@@ -22,8 +22,8 @@ public:
 
     bool Mounted() const { return m_mounted; }
 
-    /// Unmounts the image and mounts it again, as a stick pulled out and put back: every file gets the
-    /// inode number of a new mount. Returns Mounted().
+    /// Unmounts the image (unless something else has) and mounts it again, as a stick pulled out and
+    /// put back: every file gets the inode number of a new mount. Returns Mounted().
     bool Remount();
 
 private:

@@ -11,8 +11,10 @@ using namespace std::string_literals;
 
 TEST(ClipboardFilesTest, ACopyAndACutAreWrittenAsTheDesktopsWriteThem) {
     const std::string uris = "file:///home/me/a%20b.txt\r\nfile:///home/me/%E5%8B%95.MP4\r\n";
-    EXPECT_EQ(MakeGnomeCopiedFiles(uris, false), "copy\nfile:///home/me/a%20b.txt\nfile:///home/me/%E5%8B%95.MP4");
-    EXPECT_EQ(MakeGnomeCopiedFiles(uris, true), "cut\nfile:///home/me/a%20b.txt\nfile:///home/me/%E5%8B%95.MP4");
+    EXPECT_EQ(MakeGnomeCopiedFiles(uris, false),
+              "copy\nfile:///home/me/a%20b.txt\nfile:///home/me/%E5%8B%95.MP4");
+    EXPECT_EQ(MakeGnomeCopiedFiles(uris, true),
+              "cut\nfile:///home/me/a%20b.txt\nfile:///home/me/%E5%8B%95.MP4");
     EXPECT_EQ(MakeKdeCutSelection(true), "1");
     EXPECT_EQ(MakeKdeCutSelection(false), "0");
 }
@@ -35,8 +37,8 @@ TEST(ClipboardFilesTest, FilesAreReadFromWhicheverFormatNamesThem) {
          ClipboardFiles{{"/a.txt", "/b.txt"}, false}},
         {"KDE's cut", Offer{{}, "file:///a.txt\r\n", "1", {}}, ClipboardFiles{{"/a.txt"}, true}},
         {"KDE's copy", Offer{{}, "file:///a.txt\r\n", "0", {}}, ClipboardFiles{{"/a.txt"}, false}},
-        {"an unknown first line falls back to the uri-list", Offer{"move\nfile:///x.txt", "file:///a.txt", {}, {}},
-         ClipboardFiles{{"/a.txt"}, false}},
+        {"an unknown first line falls back to the uri-list",
+         Offer{"move\nfile:///x.txt", "file:///a.txt", {}, {}}, ClipboardFiles{{"/a.txt"}, false}},
         {"GNOME Files' text", Offer{{}, {}, {}, "x-special/nautilus-clipboard\ncut\nfile:///a.txt\n"},
          ClipboardFiles{{"/a.txt"}, true}},
         {"plain text is no file", Offer{{}, {}, {}, "file:///a.txt"}, std::nullopt},

@@ -76,8 +76,9 @@ TEST_F(MoveVideosTest, OntoTheStickVideosTakeConsoleNamesWithTheirThumbnails) {
     m_temp.WriteFile("c/src/clip.THM", "thumb");
     m_temp.WriteFile("c/src/notes.txt", "notes");
     const auto report = Move({"C:\\src\\clip.mp4", "C:\\src\\notes.txt"}, "P:\\MP_ROOT\\100MNV01");
-    EXPECT_EQ(Results(report), (Strings{"P:\\MP_ROOT\\100MNV01\\M4V00002.MP4", "P:\\MP_ROOT\\100MNV01\\notes.txt",
-                                        "P:\\MP_ROOT\\100MNV01\\M4V00002.THM"}));
+    EXPECT_EQ(Results(report),
+              (Strings{"P:\\MP_ROOT\\100MNV01\\M4V00002.MP4", "P:\\MP_ROOT\\100MNV01\\notes.txt",
+                       "P:\\MP_ROOT\\100MNV01\\M4V00002.THM"}));
     EXPECT_EQ(Names(Host("stick/MP_ROOT/100MNV01")),
               (Strings{"M4V00001.MP4", "M4V00002.MP4", "M4V00002.THM", "notes.txt"}));
     EXPECT_EQ(fakes::ReadBytes(Host("stick/MP_ROOT/100MNV01/M4V00002.THM")), "thumb");

@@ -1,5 +1,7 @@
 // Renaming one item, as F2 and `kolva-cli rename` do: the checks on the new name, never a replaced
 // file, a video's thumbnail kept beside it, the console's videos left alone; and new folders.
+#include "transfer/RenameItem.h"
+
 #include "platform/CodePage.h"
 #include "platform/linux/OperationTexts.h"
 #include "tests/fakes/FakeVolumes.h"
@@ -7,7 +9,6 @@
 #include "tests/fakes/TempDir.h"
 #include "tests/platform/FatImage.h"
 #include "transfer/NewFolder.h"
-#include "transfer/RenameItem.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +97,11 @@ TEST_F(RenameItemTest, DrivesMissingItemsAndTheConsolesVideosAreNotRenamed) {
         {"P:\\", Refused("P:\\", "ドライブの名前は変更できません")},
         {"C:\\gone.txt", Refused("gone.txt", texts::ReasonOf(ENOENT))},
         {"P:\\MP_ROOT\\100MNV01\\M4V00001.MP4",
-         Refused("M4V00001.MP4", "PSP のビデオは本体が使う名前のままにしておく必要があるため、名前を変更できません")},
+         Refused("M4V00001.MP4",
+                 "PSP のビデオは本体が使う名前のままにしておく必要があるため、名前を変更できません")},
         {"P:\\MP_ROOT\\100ANV01\\MAQ00003.MP4",
-         Refused("MAQ00003.MP4", "PSP のビデオは本体が使う名前のままにしておく必要があるため、名前を変更できません")},
+         Refused("MAQ00003.MP4",
+                 "PSP のビデオは本体が使う名前のままにしておく必要があるため、名前を変更できません")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.location);
@@ -133,7 +136,8 @@ TEST_F(RenameItemTest, AVideoIsNotRenamedWhenItsThumbnailCannotFollow) {
     m_temp.WriteFile("c/other.THM", "another's thumbnail");
     const RenameOutcome outcome = RenameItem("C:\\clip.mp4", "other.mp4");
     EXPECT_FALSE(outcome.done);
-    EXPECT_EQ(outcome.message, Refused("clip.mp4", "サムネイルの新しい名前 'other.THM' のファイルが既にあります"));
+    EXPECT_EQ(outcome.message,
+              Refused("clip.mp4", "サムネイルの新しい名前 'other.THM' のファイルが既にあります"));
     EXPECT_EQ(Names("c"), (Strings{"clip.THM", "clip.mp4", "other.THM"}));
     EXPECT_EQ(fakes::ReadBytes(Host("c/other.THM")), "another's thumbnail");
 }

@@ -64,9 +64,8 @@ std::vector<const ListItemData*> SelectedItems(const CFileListCtrl& list) {
 
 bool SelectionIsFiles(const CFileListCtrl& list) {
     const std::vector<const ListItemData*> items = SelectedItems(list);
-    return !items.empty() && std::all_of(items.begin(), items.end(), [](const ListItemData* data) {
-        return IsFileItem(*data);
-    });
+    return !items.empty() && std::all_of(items.begin(), items.end(),
+                                         [](const ListItemData* data) { return IsFileItem(*data); });
 }
 
 std::string CFileListCtrl::PasteTarget() const {
@@ -87,7 +86,7 @@ std::string CFileListCtrl::EjectTarget() const {
         return IsRemovableDrive(m_currentPath) ? m_currentPath : std::string();
     }
     return items.size() == 1 && IsRemovableDrive(items.front()->parsingName) ? items.front()->parsingName
-                                                                               : std::string();
+                                                                             : std::string();
 }
 
 std::unique_ptr<QMenu> CFileListCtrl::MakeContextMenu() {
@@ -194,8 +193,8 @@ void CFileListCtrl::contextMenuEvent(QContextMenuEvent* event) {
     } else {
         // From the keyboard: on the focused item when it is selected, else at the list's corner.
         const QModelIndex current = currentIndex();
-        const QRect rect = current.isValid() && selectionModel()->isSelected(current) ? visualRect(current)
-                                                                                       : QRect();
+        const QRect rect =
+            current.isValid() && selectionModel()->isSelected(current) ? visualRect(current) : QRect();
         global = viewport()->mapToGlobal(rect.isValid() ? rect.center() : QPoint(8, 8));
     }
     event->accept();

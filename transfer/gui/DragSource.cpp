@@ -8,18 +8,16 @@
 #include "psp/DriveDetection.h"
 #include "transfer/DropEffects.h"
 #include "transfer/HeldRenames.h"
+#include "transfer/gui/BesideTheWindow.h"
 #include "transfer/gui/CFileDropSource.h"
 #include "transfer/gui/HoldTimer.h"
 #include "transfer/gui/InputBlocker.h"
 #include "transfer/gui/KeyState.h"
 
-#include <QCoreApplication>
 #include <QDrag>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -49,26 +47,14 @@ GivenTitles GiveTitles(QWidget* window, std::string& pathList) {
     InputBlocker blocker(window);
     GivenTitles given;
     QObject gui;
-    bool finished = false;
-    std::thread worker([&] {
-        // Nothing may escape a thread; what was renamed is in `given`, and the journal covers the rest.
-        try {
-            const std::unique_lock<std::mutex> lock = LockTitleRenames();
-            given.renames = TitleRenames::Make(pathList.data(), pathList.size());
-            if (!given.renames.Empty()) {
-                given.watch = WatchTitleFiles(given.renames);
-            }
-        } catch (...) {
+    // What was renamed is in `given`, and the journal covers the rest.
+    RunBesideTheWindow(gui, [&] {
+        const std::unique_lock<std::mutex> lock = LockTitleRenames();
+        given.renames = TitleRenames::Make(pathList.data(), pathList.size());
+        if (!given.renames.Empty()) {
+            given.watch = WatchTitleFiles(given.renames);
         }
-        QMetaObject::invokeMethod(
-            &gui, [&finished] { finished = true; }, Qt::QueuedConnection);
     });
-    // Not an event loop of its own: once the application has been told to exit, a new loop would end
-    // at once, and the worker would be left behind.
-    while (!finished) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    worker.join();
     return given;
 }
 

@@ -1,9 +1,9 @@
 // CFileListCtrl::RunFileOperation: the one place where the window changes files.
 #include "app/CMainDlg.h"
 #include "browser/CFileListCtrl.h"
+#include "platform/PathList.h"
 #include "platform/shell/ShellFolder.h"
 #include "transfer/HeldRenames.h"
-#include "platform/PathList.h"
 #include "transfer/PathListOps.h"
 #include "transfer/ShellOperation.h"
 #include "transfer/gui/OperationRunner.h"

@@ -1,16 +1,14 @@
 #include "transfer/gui/OperationRunner.h"
 
+#include "transfer/gui/BesideTheWindow.h"
 #include "transfer/gui/FileOperationDialogs.h"
 #include "transfer/gui/InputBlocker.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
 #include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -138,22 +136,8 @@ void RunWithDialogs(QWidget* owner, unsigned wFunc,
     QObject::connect(&pump, &QTimer::timeout, &gui, [&ui] { ui.Pump(); });
     pump.start(kPumpIntervalMs);
 
-    bool finished = false;
-    std::thread worker([&] {
-        // Nothing may escape a thread; the work's own records tell what was done.
-        try {
-            work(ui);
-        } catch (...) {
-        }
-        QMetaObject::invokeMethod(
-            &gui, [&finished] { finished = true; }, Qt::QueuedConnection);
-    });
-    // Not an event loop of its own: once the application has been told to exit, a new loop would end at
-    // once, and the worker's questions would wait for an answer forever.
-    while (!finished) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    worker.join();
+    // The work's own records tell what was done.
+    RunBesideTheWindow(gui, [&] { work(ui); });
     pump.stop();
     ui.Finish();
 }

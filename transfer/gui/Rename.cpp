@@ -56,17 +56,20 @@ bool CFileListCtrl::OnRenameItem(int row, const QString& newName) {
     const std::string location = data->parsingName;
     const std::string name = LocationFromQString(newName).value_or(std::string());
     QMetaObject::invokeMethod(
-        this, [this, location, name, newName] { CommitRename(location, name, newName); }, Qt::QueuedConnection);
+        this, [this, location, name, newName] { CommitRename(location, name, newName); },
+        Qt::QueuedConnection);
     return true;
 }
 
-void CFileListCtrl::CommitRename(const std::string& location, const std::string& newName, const QString& typed) {
+void CFileListCtrl::CommitRename(const std::string& location, const std::string& newName,
+                                 const QString& typed) {
     const ListItemData* shownNow = nullptr;
     for (int row = 0; row < m_model->rowCount() && shownNow == nullptr; ++row) {
         const ListItemData* data = ItemData(row);
         shownNow = data != nullptr && data->parsingName == location ? data : nullptr;
     }
-    const QString oldName = LocationToQString(location.substr(static_cast<size_t>(FindLastSeparator(location))));
+    const QString oldName =
+        LocationToQString(location.substr(static_cast<size_t>(FindLastSeparator(location))));
     if (shownNow == nullptr || typed == oldName) {
         return; // listed again meanwhile, or nothing changed
     }
@@ -74,7 +77,8 @@ void CFileListCtrl::CommitRename(const std::string& location, const std::string&
     RestoreHeldRenames();
     RenameOutcome outcome;
     if (newName.empty() && !typed.isEmpty()) {
-        outcome.message = "'" + oldName.toStdString() + "' の名前を変更できません: " + std::string(kNotInCodePage);
+        outcome.message =
+            "'" + oldName.toStdString() + "' の名前を変更できません: " + std::string(kNotInCodePage);
     } else {
         outcome = RenameItem(location, newName);
     }
