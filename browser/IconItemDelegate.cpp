@@ -106,14 +106,15 @@ void IconItemDelegate::SelectNameStem(QLineEdit& editor, const QModelIndex& inde
 }
 
 void IconItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                            const QModelIndex&) const {
+                                            const QModelIndex& index) const {
     // Where the label is drawn: below the icon, as wide as the cell or the name needs, centred on it.
     const QRect cell = option.rect;
     const QFontMetrics metrics(option.font);
     const auto* line = qobject_cast<QLineEdit*>(editor);
-    const int textWidth = line != nullptr
-                              ? metrics.horizontalAdvance(line->text()) + 4 * metrics.averageCharWidth()
-                              : cell.width();
+    // The view places the editor before it sets its text: the name it will show decides the width.
+    const QString text =
+        line != nullptr && !line->text().isEmpty() ? line->text() : index.data(Qt::EditRole).toString();
+    const int textWidth = metrics.horizontalAdvance(text) + 4 * metrics.averageCharWidth();
     const int available = editor->parentWidget() != nullptr ? editor->parentWidget()->width() : cell.width();
     const int width = std::min(std::max(cell.width(), textWidth), std::max(cell.width(), available));
     const int top = cell.top() + kTextPadding + option.decorationSize.height() + kIconTextGap - 2;
