@@ -101,6 +101,14 @@ std::string CopyIntoError(std::string_view name, std::string_view reason) {
     return WithReason(name, "にコピーできません", reason);
 }
 
+std::string MoveError(std::string_view name, std::string_view reason) {
+    return WithReason(name, "を移動できません", reason);
+}
+
+std::string MoveIntoError(std::string_view name, std::string_view reason) {
+    return WithReason(name, "に移動できません", reason);
+}
+
 std::string DeleteError(std::string_view name, std::string_view reason) {
     return WithReason(name, "を削除できません", reason);
 }
