@@ -7,6 +7,7 @@
 #include "app/StartAhead.h"
 #include "app/StatusPanes.h"
 #include "browser/CFileListCtrl.h"
+#include "platform/Volumes.h"
 #include "platform/qt/LaunchUi.h"
 #include "psp/DriveDetection.h"
 #include "transfer/HeldRenames.h"
@@ -66,6 +67,10 @@ bool CMainDlg::CreateFileList() {
     connect(m_fileList, &CFileListCtrl::StatusText, this,
             [this](const QString& text) { ShowStatusMessage(text); });
     connect(m_fileList, &CFileListCtrl::EjectFinished, this, &CMainDlg::OnEjectFinished);
+    connect(m_fileList, &CFileListCtrl::PropertiesRequested, this, &CMainDlg::ShowProperties);
+    connect(m_fileList, &CFileListCtrl::EjectRequested, this, [this](const QString& location) {
+        m_fileList->EjectDrive(platform::DriveIndexOf(location.toStdString()));
+    });
     return true;
 }
 
