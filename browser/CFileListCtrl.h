@@ -160,7 +160,7 @@ public:
     /// True when the clipboard holds files.
     bool ClipboardHasFiles() const;
     /// Whether the selection is one item that can be renamed: a file or folder of a file-system folder,
-    /// not a drive, not a video on a PSP stick under the console's name.
+    /// not a drive. A video on a PSP stick under the console's name keeps it; its title is edited instead.
     bool CanRenameSelection() const;
     /// Starts renaming the selected item in place; false when it cannot be renamed.
     bool BeginRename();
@@ -256,6 +256,11 @@ private:
     bool OnEditKey(const QKeyEvent& event);
     /// Renames after the editor has closed, then shows the item under its new name.
     void CommitRename(const std::string& location, const std::string& newName, const QString& typed);
+    /// Opens the editor on the selected console video with `text`, for its title.
+    bool BeginTitleEdit(const QString& text);
+    /// Stores the title typed for the console video at `location` off the window's thread, then shows
+    /// it; a refusal says why and opens the editor again with what was typed.
+    void CommitTitle(const std::string& location, const QString& typed);
     /// Shows the item whose parsing name is `location`, selected and current; its row, or -1.
     int SelectLocation(const std::string& location);
     /// Where the context menu's 貼り付け pastes: a selected folder, else the folder on show.

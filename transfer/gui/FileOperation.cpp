@@ -6,6 +6,7 @@
 #include "transfer/HeldRenames.h"
 #include "transfer/PathListOps.h"
 #include "transfer/ShellOperation.h"
+#include "transfer/gui/ConvertOnCopy.h"
 #include "transfer/gui/OperationRunner.h"
 
 #include <string>
@@ -50,8 +51,14 @@ int CFileListCtrl::RunFileOperation(const char* pathList, size_t capacity, const
     // Videos still under their titles after a drag would be copied or deleted under the wrong names.
     RestoreHeldRenames();
     // The window keeps handling events while the work runs; what the caller handed over stays ours.
-    const std::string list = pathList != nullptr ? std::string(pathList, capacity) : std::string();
+    std::string list = pathList != nullptr ? std::string(pathList, capacity) : std::string();
     const std::string folder = target != nullptr ? target : "";
+    // Videos the console will not play are offered for conversion before anything is copied.
+    const VideoCopyPlan plan = PlanVideoCopy(g_pMainDlg != nullptr ? static_cast<QWidget*>(g_pMainDlg) : this, list, folder, wFunc);
+    if (plan.cancelled) {
+        return 1;
+    }
+    list = plan.pathList;
     FileOperationRequest request;
     request.pathList = pathList != nullptr ? list.data() : nullptr;
     request.capacity = list.size();
@@ -59,10 +66,16 @@ int CFileListCtrl::RunFileOperation(const char* pathList, size_t capacity, const
     request.wFunc = wFunc;
     request.flags = flags;
     request.owner = g_pMainDlg;
-    RunWithDialogs(g_pMainDlg, wFunc,
-                   [&request](platform::IFileOperationUi& ui) { RunShellOperation(request, ui); });
+    // Converting every entry leaves the copy nothing to do, and nothing to report.
+    const auto left = platform::SplitPathList(list.data(), list.size());
+    if (plan.toConvert.empty() || (left && !left->empty())) {
+        RunWithDialogs(g_pMainDlg, wFunc,
+                       [&request](platform::IFileOperationUi& ui) { RunShellOperation(request, ui); });
+    }
+    const std::string converted = ConvertWithProgress(g_pMainDlg, plan.toConvert, folder);
     const std::string shown = CurrentFolderPath();
     if ((target != nullptr && (m_currentPath == folder || shown == folder)) ||
+        (!converted.empty() && (m_currentPath == converted || shown == converted)) ||
         (wFunc == platform::FO_MOVE && (TakesFrom(list, m_currentPath) || TakesFrom(list, shown)))) {
         NavigateTo("");
     }

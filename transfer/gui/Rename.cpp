@@ -1,5 +1,6 @@
 // Renaming in place and new folders: the item's label becomes an editor (F2, 名前の変更); Enter
-// renames, Escape leaves the name as it was. The rename itself is the core's (RenameItem).
+// renames, Escape leaves the name as it was. The rename itself is the core's (RenameItem). A video on the
+// stick under the console's name keeps that name: the same editor changes the title it is shown under.
 #include "app/CMainDlg.h"
 #include "browser/CFileListCtrl.h"
 #include "browser/IconItemDelegate.h"
@@ -8,8 +9,10 @@
 #include "transfer/HeldRenames.h"
 #include "transfer/NewFolder.h"
 #include "transfer/RenameItem.h"
+#include "transfer/gui/BesideTheWindow.h"
 #include "transfer/gui/EditErrors.h"
 #include "transfer/gui/SelectedRows.h"
+#include "video/TitleEdit.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -18,7 +21,28 @@ namespace {
 
 constexpr std::string_view kRenameTitle = "名前の変更";
 constexpr std::string_view kNewFolderTitle = "新しいフォルダー";
+constexpr std::string_view kTitleEditTitle = "タイトルの変更";
 constexpr std::string_view kNotInCodePage = "この名前には、このシステムで使えない文字が含まれています";
+
+// The row of the item whose parsing name is `location`; -1 when it is not listed (any more).
+int RowOfLocation(const CFileListCtrl& list, const std::string& location) {
+    for (int row = 0; row < list.Model()->rowCount(); ++row) {
+        const ListItemData* data = list.ItemData(row);
+        if (data != nullptr && data->parsingName == location) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// The title a console video is shown under, as the editor offers it: without the ".MP4" the list adds.
+QString ShownTitle(const CFileListCtrl& list, int row) {
+    QString shown = list.Model()->index(row).data().toString();
+    if (shown.endsWith(QStringLiteral(".MP4"), Qt::CaseInsensitive)) {
+        shown.chop(4);
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -29,15 +53,19 @@ bool CFileListCtrl::CanRenameSelection() const {
     if (rows.size() != 1 || !SelectionIsFiles(*this) || CurrentFolderPath().empty()) {
         return false;
     }
-    const ListItemData* data = ItemData(rows.front());
-    return data != nullptr && !KeepsConsoleName(data->parsingName);
+    // A video under the console's name is not renamed, but its title is edited in its place.
+    return ItemData(rows.front()) != nullptr;
 }
 
 bool CFileListCtrl::BeginRename() {
     if (!CanRenameSelection()) {
         return false;
     }
-    const QModelIndex index = m_model->index(SelectedRows(*selectionModel()).front());
+    const int row = SelectedRows(*selectionModel()).front();
+    if (KeepsConsoleName(ItemData(row)->parsingName)) {
+        return BeginTitleEdit(ShownTitle(*this, row));
+    }
+    const QModelIndex index = m_model->index(row);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     scrollTo(index);
     edit(index);
@@ -54,6 +82,11 @@ bool CFileListCtrl::OnRenameItem(int row, const QString& newName) {
     }
     // The editor is closing as this is called; the rename, its messages and the new listing come after.
     const std::string location = data->parsingName;
+    if (KeepsConsoleName(location)) {
+        QMetaObject::invokeMethod(
+            this, [this, location, newName] { CommitTitle(location, newName); }, Qt::QueuedConnection);
+        return true;
+    }
     const std::string name = LocationFromQString(newName).value_or(std::string());
     QMetaObject::invokeMethod(
         this, [this, location, name, newName] { CommitRename(location, name, newName); },
@@ -95,6 +128,52 @@ void CFileListCtrl::CommitRename(const std::string& location, const std::string&
     }
     NavigateTo(std::string());
     SelectLocation(outcome.location);
+}
+
+bool CFileListCtrl::BeginTitleEdit(const QString& text) {
+    const std::vector<int> rows = SelectedRows(*selectionModel());
+    if (rows.size() != 1) {
+        return false;
+    }
+    const QModelIndex index = m_model->index(rows.front());
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+    if (auto* delegate = qobject_cast<IconItemDelegate*>(itemDelegate())) {
+        delegate->SetNextEditorText(text);
+    }
+    edit(index);
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index))) {
+        editor->setMaxLength(static_cast<int>(video::MaxTitleLength()));
+        editor->selectAll(); // a title has no extension to keep
+    }
+    return IsRenaming();
+}
+
+void CFileListCtrl::CommitTitle(const std::string& location, const QString& typed) {
+    const int row = RowOfLocation(*this, location);
+    if (row < 0) {
+        return; // listed again meanwhile
+    }
+    const QString shown = ShownTitle(*this, row);
+    if (typed == shown) {
+        return;
+    }
+    // Under a title name held for a receiver the video is not where its location says.
+    RestoreHeldRenames();
+    const std::u16string title = typed.toStdU16String();
+    const std::string shownText = shown.toStdString();
+    video::TitleEditOutcome outcome;
+    // A title that does not fit the room beside the old one rewrites the file: never on this thread.
+    RunBesideTheWindow(*this, [&] { outcome = video::EditVideoTitle(location, title, shownText); });
+    if (!outcome.done) {
+        EditErrors().ShowError(window(), kTitleEditTitle, outcome.message);
+        if (SelectLocation(location) >= 0) {
+            BeginTitleEdit(typed);
+        }
+        return;
+    }
+    NavigateTo(std::string());
+    SelectLocation(location);
 }
 
 int CFileListCtrl::SelectLocation(const std::string& location) {
