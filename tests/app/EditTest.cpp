@@ -163,7 +163,7 @@ TEST_F(EditTest, TheMenusEntriesAreEnabledWhereTheyApply) {
           {"newFolder", true},
           {"eject", false},
           {"properties", true}}},
-        // The console's video, shown under its title: everything but a rename.
+        // The console's video, shown under its title: 名前の変更 edits the title.
         {"P:\\",
          {"運動会.MP4"},
          {{"open", true},
@@ -172,7 +172,7 @@ TEST_F(EditTest, TheMenusEntriesAreEnabledWhereTheyApply) {
           {"copy", true},
           {"paste", false},
           {"delete", true},
-          {"rename", false},
+          {"rename", true},
           {"newFolder", true},
           {"eject", false},
           {"properties", true}}},
@@ -461,13 +461,6 @@ ASSERT_EQ(eject.size(), 2);
         EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "note.txt"), "note");
         ASSERT_NE(Editor(), nullptr);
         EXPECT_EQ(Editor()->text(), QStringLiteral("A"));
-    }
-
-    TEST_F(EditTest, TheConsolesVideoIsNotOfferedForRenaming) {
-        m_window.Select({"運動会.MP4"});
-        m_window.Key(Qt::Key_F2);
-        EXPECT_EQ(Editor(), nullptr);
-        EXPECT_FALSE(List().IsRenaming());
     }
 
     TEST_F(EditTest, ANewFolderIsMadeAndItsRenameBegins) {
