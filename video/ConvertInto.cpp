@@ -61,7 +61,8 @@ ConvertIntoReport ConvertVideosInto(const std::vector<std::string>& sources, std
         const std::string shown = platform::host::texts::NameOfLocation(source);
         const auto fail = [&](std::string_view reason) {
             report.anyFailed = true;
-            report.cancelled = ui.ReportError(CannotConvert(shown, reason), false) == platform::ErrorAnswer::Cancel;
+            report.cancelled =
+                ui.ReportError(CannotConvert(shown, reason), false) == platform::ErrorAnswer::Cancel;
         };
         int error = ENOENT;
         if (!folderReady && folderHost) {
@@ -78,7 +79,8 @@ ConvertIntoReport ConvertVideosInto(const std::vector<std::string>& sources, std
             continue;
         }
         const std::string name = MakeNextConsoleName(report.folder, Rule(RuleId::kAvcNamePrefix).text);
-        const std::optional<std::string> videoHost = name.empty() ? std::nullopt : platform::ToHostPath(name + ".MP4");
+        const std::optional<std::string> videoHost =
+            name.empty() ? std::nullopt : platform::ToHostPath(name + ".MP4");
         const std::optional<std::string> thumbnailHost =
             name.empty() ? std::nullopt : platform::ToHostPath(name + ".THM");
         if (!videoHost || !thumbnailHost) {
@@ -116,8 +118,8 @@ ConvertIntoReport ConvertVideosInto(const std::vector<std::string>& sources, std
         if (!WriteThumbnail(*sourceHost, *thumbnailHost, false, &why)) {
             // The video plays without its picture; the user is told, the video stays.
             report.anyFailed = true;
-            report.cancelled = ui.ReportError("'" + shown + "' のサムネイルを作成できません: " + why, false) ==
-                               platform::ErrorAnswer::Cancel;
+            report.cancelled = ui.ReportError("'" + shown + "' のサムネイルを作成できません: " + why,
+                                              false) == platform::ErrorAnswer::Cancel;
             if (report.cancelled) {
                 break;
             }
@@ -126,7 +128,8 @@ ConvertIntoReport ConvertVideosInto(const std::vector<std::string>& sources, std
     // A folder made for videos none of which arrived is not left behind.
     if (report.written.empty() && !madeFolder.empty()) {
         std::error_code ignored;
-        for (std::filesystem::path at = *folderHost; at.string().size() >= madeFolder.size(); at = at.parent_path()) {
+        for (std::filesystem::path at = *folderHost; at.string().size() >= madeFolder.size();
+             at = at.parent_path()) {
             if (!std::filesystem::remove(at, ignored)) {
                 break;
             }

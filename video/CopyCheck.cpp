@@ -18,8 +18,8 @@ namespace {
 // The containers people keep videos in; a picture or a song is no video to convert, though libavformat
 // would open it as one.
 constexpr std::array<std::string_view, 20> kVideoExtensions = {
-    "mp4", "m4v", "mov", "mkv", "webm", "avi", "wmv", "asf", "flv", "mpg",
-    "mpeg", "ts", "m2ts", "mts", "3gp", "3g2", "ogv", "vob", "divx", "f4v",
+    "mp4",  "m4v", "mov",  "mkv", "webm", "avi", "wmv", "asf", "flv",  "mpg",
+    "mpeg", "ts",  "m2ts", "mts", "3gp",  "3g2", "ogv", "vob", "divx", "f4v",
 };
 
 char Lower(char c) {
@@ -86,8 +86,10 @@ std::vector<VideoToConvert> VideosTheConsoleWillNotPlay(const std::vector<std::s
         std::optional<Placement> placement;
         if (placed) {
             // The copy gives an .mp4 the console's MPEG-4 name; any other file keeps its own.
-            const bool mp4 = EqualsIgnoringCase(name.substr(name.size() - std::min<size_t>(4, name.size())), ".mp4");
-            placement = PlacementOfLocation(folder + "\\" + (mp4 ? std::string("M4V00001.MP4") : std::string(name)));
+            const bool mp4 =
+                EqualsIgnoringCase(name.substr(name.size() - std::min<size_t>(4, name.size())), ".mp4");
+            placement =
+                PlacementOfLocation(folder + "\\" + (mp4 ? std::string("M4V00001.MP4") : std::string(name)));
         }
         const Verdict verdict = JudgeVideo(*facts, placement);
         if (verdict.WillPlay()) {

@@ -42,7 +42,8 @@ std::string TitleProblem(std::u16string_view title) {
     return {};
 }
 
-TitleEditOutcome EditVideoTitle(std::string_view location, std::u16string_view title, std::string_view shown) {
+TitleEditOutcome EditVideoTitle(std::string_view location, std::u16string_view title,
+                                std::string_view shown) {
     TitleEditOutcome outcome;
     if (std::string problem = TitleProblem(title); !problem.empty()) {
         outcome.message = Refused(shown, problem);

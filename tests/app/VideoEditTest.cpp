@@ -207,7 +207,8 @@ TEST_F(CheckBeforeCopyTest, EachAnswerOfTheQuestion) {
         Paste({"high.mkv", "notes.txt"}, "P:\\B");
         EXPECT_EQ(m_question.asked, std::vector<Strings>{{"high.mkv"}});
         EXPECT_EQ(OnStick("B"), c.inB);
-        EXPECT_EQ(fs::exists(m_window.Stick().Path() / "MP_ROOT/100ANV01") ? OnStick("MP_ROOT/100ANV01") : Strings{},
+        EXPECT_EQ(fs::exists(m_window.Stick().Path() / "MP_ROOT/100ANV01") ? OnStick("MP_ROOT/100ANV01")
+                                                                           : Strings{},
                   c.converted);
         if (c.shown != nullptr) {
             EXPECT_GE(m_window.RowOf(c.shown), 0);

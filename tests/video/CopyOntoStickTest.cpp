@@ -113,7 +113,8 @@ TEST(CopyCheckTest, VideosAreKnownByTheirExtensionAndTakeTheirThumbnailsOutOfThe
 
 TEST_F(CopyOntoStickTest, AConvertedVideoLandsUnderTheConsolesNameWithItsThumbnail) {
     fakes::ScriptedFileOperationUi ui;
-    const video::ConvertIntoReport report = video::ConvertVideosInto({"C:\\high.mkv"}, "P:\\MP_ROOT\\100MNV01", ui);
+    const video::ConvertIntoReport report =
+        video::ConvertVideosInto({"C:\\high.mkv"}, "P:\\MP_ROOT\\100MNV01", ui);
     EXPECT_FALSE(report.cancelled || report.anyFailed) << testing::PrintToString(ui.errors);
     EXPECT_EQ(report.folder, "P:\\MP_ROOT\\100ANV01");
     EXPECT_EQ(report.written, Strings{"P:\\MP_ROOT\\100ANV01\\MAQ00001.MP4"});
@@ -132,14 +133,16 @@ TEST_F(CopyOntoStickTest, AConvertedVideoLandsUnderTheConsolesNameWithItsThumbna
     EXPECT_GT(ui.lastProgressBytes, 0U);
     // The next one takes the next name; the source stays.
     ASSERT_FALSE(video::ConvertVideosInto({"C:\\high.mkv"}, "P:\\", ui).anyFailed);
-    EXPECT_EQ(fakes::SortedNames(folder), (Strings{"MAQ00001.MP4", "MAQ00001.THM", "MAQ00002.MP4", "MAQ00002.THM"}));
+    EXPECT_EQ(fakes::SortedNames(folder),
+              (Strings{"MAQ00001.MP4", "MAQ00001.THM", "MAQ00002.MP4", "MAQ00002.THM"}));
     EXPECT_TRUE(fs::exists(m_system.Path() / "high.mkv"));
 }
 
 TEST_F(CopyOntoStickTest, ACancelledConversionLeavesNothing) {
     fakes::ScriptedFileOperationUi ui;
     ui.cancelNow = true;
-    const video::ConvertIntoReport report = video::ConvertVideosInto({"C:\\high.mkv"}, "P:\\MP_ROOT\\100MNV01", ui);
+    const video::ConvertIntoReport report =
+        video::ConvertVideosInto({"C:\\high.mkv"}, "P:\\MP_ROOT\\100MNV01", ui);
     EXPECT_TRUE(report.cancelled);
     EXPECT_TRUE(report.written.empty());
     // Not even the folder made for it.
@@ -158,7 +161,8 @@ TEST_F(CopyOntoStickTest, AFailedConversionSaysWhyAndGoesOnWithTheNext) {
     ASSERT_EQ(ui.errors.size(), 1U);
     EXPECT_EQ(ui.errors[0].rfind("'broken.mkv' を変換できません: ", 0), 0U) << ui.errors[0];
     EXPECT_EQ(report.written, Strings{"P:\\MP_ROOT\\100ANV01\\MAQ00001.MP4"});
-    EXPECT_EQ(fakes::SortedNames(m_stick.Path() / "MP_ROOT/100ANV01"), (Strings{"MAQ00001.MP4", "MAQ00001.THM"}));
+    EXPECT_EQ(fakes::SortedNames(m_stick.Path() / "MP_ROOT/100ANV01"),
+              (Strings{"MAQ00001.MP4", "MAQ00001.THM"}));
 }
 
 TEST_F(CopyOntoStickTest, ATitleIsStoredOrRefusedWithTheReasonAndTheFileAsItWas) {
@@ -173,8 +177,10 @@ TEST_F(CopyOntoStickTest, ATitleIsStoredOrRefusedWithTheReasonAndTheFileAsItWas)
     };
     const Case cases[] = {
         {"M4V00001.MP4", u"", "'運動会' のタイトルを変更できません: タイトルが空です"},
-        {"M4V00001.MP4", std::u16string(256, u'あ'), "'運動会' のタイトルを変更できません: タイトルが長すぎます (255 文字まで)"},
-        {"M4V00001.MP4", u"a\tb", "'運動会' のタイトルを変更できません: タイトルに使えない文字 (制御文字) が含まれています"},
+        {"M4V00001.MP4", std::u16string(256, u'あ'),
+         "'運動会' のタイトルを変更できません: タイトルが長すぎます (255 文字まで)"},
+        {"M4V00001.MP4", u"a\tb",
+         "'運動会' のタイトルを変更できません: タイトルに使えない文字 (制御文字) が含まれています"},
         {"M4V00002.MP4", u"花火", "'運動会' のタイトルを変更できません: ファイルを書き換えられませんでした"},
         {"M4V00003.MP4", u"花火", "'運動会' のタイトルを変更できません: ファイルが見つかりません"},
     };
@@ -182,7 +188,8 @@ TEST_F(CopyOntoStickTest, ATitleIsStoredOrRefusedWithTheReasonAndTheFileAsItWas)
         SCOPED_TRACE(c.message);
         const fs::path file = video.parent_path() / c.file;
         const std::string before = fs::exists(file) ? fakes::ReadBytes(file) : std::string();
-        const auto outcome = video::EditVideoTitle(std::string("P:\\MP_ROOT\\100MNV01\\") + c.file, c.title, "運動会");
+        const auto outcome =
+            video::EditVideoTitle(std::string("P:\\MP_ROOT\\100MNV01\\") + c.file, c.title, "運動会");
         EXPECT_FALSE(outcome.done);
         EXPECT_EQ(outcome.message, c.message);
         EXPECT_EQ(fs::exists(file) ? fakes::ReadBytes(file) : std::string(), before);

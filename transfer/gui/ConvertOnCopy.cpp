@@ -48,7 +48,8 @@ VideoCopyPlan PlanVideoCopy(QWidget* owner, const std::string& pathList, const s
     return plan;
 }
 
-std::string ConvertWithProgress(QWidget* owner, const std::vector<std::string>& sources, const std::string& target) {
+std::string ConvertWithProgress(QWidget* owner, const std::vector<std::string>& sources,
+                                const std::string& target) {
     if (sources.empty()) {
         return {};
     }

@@ -21,4 +21,5 @@ VideoCopyPlan PlanVideoCopy(QWidget* owner, const std::string& pathList, const s
 
 /// Converts the videos with the copy's progress dialog and キャンセル, off the window's thread; the
 /// folder they went to (a location string), empty when there were none.
-std::string ConvertWithProgress(QWidget* owner, const std::vector<std::string>& sources, const std::string& target);
+std::string ConvertWithProgress(QWidget* owner, const std::vector<std::string>& sources,
+                                const std::string& target);

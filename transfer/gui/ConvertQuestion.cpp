@@ -30,11 +30,12 @@ public:
         icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
         icon->setAlignment(Qt::AlignTop);
         top->addWidget(icon);
-        auto* text = new QLabel(videos.size() == 1
-                                    ? QStringLiteral("次の動画は PSP で再生できません。変換してからコピーしますか?")
-                                    : QStringLiteral("次の %1 個の動画は PSP で再生できません。変換してからコピーしますか?")
-                                          .arg(videos.size()),
-                                &dialog);
+        auto* text = new QLabel(
+            videos.size() == 1
+                ? QStringLiteral("次の動画は PSP で再生できません。変換してからコピーしますか?")
+                : QStringLiteral("次の %1 個の動画は PSP で再生できません。変換してからコピーしますか?")
+                      .arg(videos.size()),
+            &dialog);
         text->setWordWrap(true);
         top->addWidget(text, 1);
         layout->addLayout(top);
@@ -51,7 +52,8 @@ public:
             for (const std::string& reason : video.reasons) {
                 reasons << FromUtf8(reason);
             }
-            auto* item = new QTreeWidgetItem(list, {FromUtf8(video.name), reasons.join(QStringLiteral("\n"))});
+            auto* item =
+                new QTreeWidgetItem(list, {FromUtf8(video.name), reasons.join(QStringLiteral("\n"))});
             item->setToolTip(1, reasons.join(QStringLiteral("\n")));
         }
         list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -59,8 +61,10 @@ public:
         layout->addWidget(list);
 
         auto* buttons = new QDialogButtonBox(&dialog);
-        QPushButton* convert = buttons->addButton(QStringLiteral("変換してコピー"), QDialogButtonBox::AcceptRole);
-        QPushButton* asIs = buttons->addButton(QStringLiteral("そのままコピー"), QDialogButtonBox::ActionRole);
+        QPushButton* convert =
+            buttons->addButton(QStringLiteral("変換してコピー"), QDialogButtonBox::AcceptRole);
+        QPushButton* asIs =
+            buttons->addButton(QStringLiteral("そのままコピー"), QDialogButtonBox::ActionRole);
         QPushButton* cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
         convert->setObjectName(QStringLiteral("convert"));
         asIs->setObjectName(QStringLiteral("copyAsIs"));

@@ -54,7 +54,8 @@ int CFileListCtrl::RunFileOperation(const char* pathList, size_t capacity, const
     std::string list = pathList != nullptr ? std::string(pathList, capacity) : std::string();
     const std::string folder = target != nullptr ? target : "";
     // Videos the console will not play are offered for conversion before anything is copied.
-    const VideoCopyPlan plan = PlanVideoCopy(g_pMainDlg != nullptr ? static_cast<QWidget*>(g_pMainDlg) : this, list, folder, wFunc);
+    const VideoCopyPlan plan =
+        PlanVideoCopy(g_pMainDlg != nullptr ? static_cast<QWidget*>(g_pMainDlg) : this, list, folder, wFunc);
     if (plan.cancelled) {
         return 1;
     }
