@@ -161,6 +161,9 @@ def main() -> int:
             # The stick's root lists MP_ROOT, PSP and the video, in that order, one grid cell each.
             top = list_top(desktop, 6)
             item = (2 + 76 * 2 + 38, top + 30)
+            # A slow start (the sanitizers, a loaded machine) may show the window before its listing.
+            wait_for(lambda: any(pixel != (255, 255, 255) for pixel in desktop.column(item[0])[top:top + 60]),
+                     30, "the video's icon")
 
             for delay in ("0", "1", "-1"):
                 received = root / f"received{delay}"
