@@ -46,6 +46,7 @@ public:
         list->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("理由")});
         list->setRootIsDecorated(false);
         list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setFocusPolicy(Qt::NoFocus); // Enter answers the default button
         list->setWordWrap(true);
         for (const video::VideoToConvert& video : videos) {
             QStringList reasons;

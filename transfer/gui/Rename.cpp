@@ -11,6 +11,7 @@
 #include "transfer/RenameItem.h"
 #include "transfer/gui/BesideTheWindow.h"
 #include "transfer/gui/EditErrors.h"
+#include "transfer/gui/InputBlocker.h"
 #include "transfer/gui/SelectedRows.h"
 #include "video/TitleEdit.h"
 
@@ -164,7 +165,11 @@ void CFileListCtrl::CommitTitle(const std::string& location, const QString& type
     const std::string shownText = shown.toStdString();
     video::TitleEditOutcome outcome;
     // A title that does not fit the room beside the old one rewrites the file: never on this thread.
-    RunBesideTheWindow(*this, [&] { outcome = video::EditVideoTitle(location, title, shownText); });
+    {
+        // Meanwhile nothing else may change the list or the file.
+        const InputBlocker blocker(window());
+        RunBesideTheWindow(*this, [&] { outcome = video::EditVideoTitle(location, title, shownText); });
+    }
     if (!outcome.done) {
         EditErrors().ShowError(window(), kTitleEditTitle, outcome.message);
         if (SelectLocation(location) >= 0) {
