@@ -39,6 +39,12 @@ public:
     void OnViewCommand();
     /// Routes a command id of a toolbar button to its handler.
     void OnCommand(int id);
+    /// Takes `steps` Back (or Forward) steps at once, as an entry of the buttons' history lists does:
+    /// the stacks end as that many single steps leave them, and only the location reached is listed.
+    void OnNavHistorySteps(bool back, int steps);
+    /// The menus of the Views button and of the Back and Forward arrows.
+    QMenu* GetViewMenu() const { return m_viewMenu; }
+    QMenu* GetHistoryMenu(bool back) const { return back ? m_backMenu : m_forwardMenu; }
 
     void OnSysCommand(unsigned nID, long lParam);
     /// The window menu (Alt+Space) with the About entry at its end.
@@ -92,11 +98,16 @@ private:
     void OnNavigated(const QString& location);
     void OnEjectFinished(bool ejected, const QString& message);
     void OnNavHistory(bool back);
+    void CreateButtonMenus();
+    void FillHistoryMenu(QMenu* menu, bool back);
 
     QIcon m_hIcon;
     QMenu* m_systemMenu = nullptr;
     QAction* m_addressLabelAction = nullptr;
     QShortcut* m_addressShortcut = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_backMenu = nullptr;
+    QMenu* m_forwardMenu = nullptr;
     std::unique_ptr<platform::ILaunchUi> m_ownLaunchUi;
     platform::ILaunchUi* m_launchUi = nullptr; ///< set by a test; else m_ownLaunchUi
     std::string m_startPath;
