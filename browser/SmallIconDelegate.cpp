@@ -74,8 +74,8 @@ QSize SmallIconDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return {kCellPadding + kSmallIcon + kIconTextGap + text + 2 * kCellPadding, height};
 }
 
-void SmallIconDelegate::PaintName(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                                  const QRect& cell) const {
+void SmallIconDelegate::PaintName(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index, const QRect& cell) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const bool hilited = index.data(FileListModel::kDropHilitedRole).toBool();
@@ -85,8 +85,8 @@ void SmallIconDelegate::PaintName(QPainter* painter, const QStyleOptionViewItem&
     }
     const QWidget* widget = option.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-    const QRect iconRect(cell.left() + kCellPadding, cell.top() + (cell.height() - kSmallIcon) / 2, kSmallIcon,
-                         kSmallIcon);
+    const QRect iconRect(cell.left() + kCellPadding, cell.top() + (cell.height() - kSmallIcon) / 2,
+                         kSmallIcon, kSmallIcon);
     if (!opt.icon.isNull()) {
         const QIcon::Mode mode = (opt.state & QStyle::State_Selected) && (opt.state & QStyle::State_HasFocus)
                                      ? QIcon::Selected
@@ -129,8 +129,8 @@ void SmallIconDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         if (m_header->isSectionHidden(column)) {
             continue;
         }
-        const QRect cell(left + m_header->sectionPosition(column), option.rect.top(), m_header->sectionSize(column),
-                         option.rect.height());
+        const QRect cell(left + m_header->sectionPosition(column), option.rect.top(),
+                         m_header->sectionSize(column), option.rect.height());
         if (column == static_cast<int>(DetailsColumn::Name)) {
             PaintName(painter, option, index, cell);
             continue;

@@ -21,7 +21,8 @@ public:
     /// The header whose columns to paint under; nullptr paints one cell (the list view).
     void SetHeader(QHeaderView* header) { m_header = header; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     /// The text a column shows for a row (the name column: the row's text, a video's title).

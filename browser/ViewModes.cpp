@@ -17,22 +17,22 @@ constexpr std::array<int, kDetailsColumnCount> kColumnWidths = {200, 80, 120, 12
 } // namespace
 
 ListViewModes::ListViewModes(CFileListCtrl* list)
-    : QObject(list), m_list(list),
-      m_icons{list->viewMode(),
-              list->flow(),
-              list->isWrapping(),
-              list->wordWrap(),
-              list->uniformItemSizes(),
-              list->iconSize(),
-              list->gridSize(),
-              list->spacing(),
-              list->horizontalScrollMode(),
-              list->verticalScrollMode(),
-              list->itemDelegate()},
+    : QObject(list), m_list(list), m_icons{list->viewMode(),
+                                           list->flow(),
+                                           list->isWrapping(),
+                                           list->wordWrap(),
+                                           list->uniformItemSizes(),
+                                           list->iconSize(),
+                                           list->gridSize(),
+                                           list->spacing(),
+                                           list->horizontalScrollMode(),
+                                           list->verticalScrollMode(),
+                                           list->itemDelegate()},
       m_delegate(new SmallIconDelegate(list->Model(), this)), m_columns(new QStandardItemModel(0, 4, this)),
       m_header(new QHeaderView(Qt::Horizontal, list)) {
     for (int column = 0; column < kDetailsColumnCount; ++column) {
-        m_columns->setHorizontalHeaderItem(column, new QStandardItem(QString::fromUtf8(kColumnTitles[column])));
+        m_columns->setHorizontalHeaderItem(column,
+                                           new QStandardItem(QString::fromUtf8(kColumnTitles[column])));
     }
     m_header->setObjectName(QStringLiteral("detailsHeader"));
     m_header->setModel(m_columns);
