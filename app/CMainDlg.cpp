@@ -5,7 +5,9 @@
 #include "app/DialogUnits.h"
 #include "app/Resources.h"
 #include "app/StartAhead.h"
+#include "app/StatusPanes.h"
 #include "browser/CFileListCtrl.h"
+#include "platform/Volumes.h"
 #include "platform/qt/LaunchUi.h"
 #include "psp/DriveDetection.h"
 #include "transfer/HeldRenames.h"
@@ -53,6 +55,7 @@ int CMainDlg::OnCreate() {
         return -1;
     }
     CreateStatusBar();
+    CreateShortcuts();
     UpdateNavButtons();
     return 0;
 }
@@ -61,8 +64,13 @@ bool CMainDlg::CreateFileList() {
     m_fileList = new CFileListCtrl(this);
     m_fileList->setObjectName(QStringLiteral("fileList"));
     connect(m_fileList, &CFileListCtrl::Navigated, this, &CMainDlg::OnNavigated);
-    connect(m_fileList, &CFileListCtrl::StatusText, this, &CMainDlg::SetStatusText);
+    connect(m_fileList, &CFileListCtrl::StatusText, this,
+            [this](const QString& text) { ShowStatusMessage(text); });
     connect(m_fileList, &CFileListCtrl::EjectFinished, this, &CMainDlg::OnEjectFinished);
+    connect(m_fileList, &CFileListCtrl::PropertiesRequested, this, &CMainDlg::ShowProperties);
+    connect(m_fileList, &CFileListCtrl::EjectRequested, this, [this](const QString& location) {
+        m_fileList->EjectDrive(platform::DriveIndexOf(location.toStdString()));
+    });
     return true;
 }
 
@@ -76,12 +84,6 @@ platform::ILaunchUi& CMainDlg::GetLaunchUi() {
     return *m_ownLaunchUi;
 }
 
-void CMainDlg::SetStatusText(const QString& text) {
-    if (m_statusBar != nullptr) {
-        m_statusBar->showMessage(text);
-    }
-}
-
 void CMainDlg::OnEjectFinished(bool ejected, const QString& message) {
     // Over the window without holding it: the user reads it when the hands are free of the stick.
     auto* box = new QMessageBox(ejected ? QMessageBox::Information : QMessageBox::Warning,
@@ -91,20 +93,35 @@ void CMainDlg::OnEjectFinished(bool ejected, const QString& message) {
 }
 
 void CMainDlg::CreateStatusBar() {
-    // No panes; what happened of the window's own accord shows as text, with the size grip in the corner.
+    // Messages at the left (what became of title names, a location that could not be opened or was
+    // left, an eject); the counts, sizes and free space in panes at the right; the size grip in the
+    // corner.
     m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
     m_statusBar->setSizeGripEnabled(true);
+    m_statusPanes = new CStatusPanes(m_statusBar, m_fileList);
     int height = m_statusBar->sizeHint().height();
     m_statusBar->setGeometry(0, this->height() - height, width(), height);
-    SetHeldNamesReporter(
-        [statusBar = m_statusBar, shown = QString()](const QString& text, int timeoutMs) mutable {
-            if (!text.isEmpty()) {
-                statusBar->showMessage(text, timeoutMs);
-            } else if (statusBar->currentMessage() == shown) {
-                statusBar->clearMessage(); // only what was said of the names, never another message
-            }
-            shown = text;
-        });
+    SetHeldNamesReporter([this, shown = QString()](const QString& text, int timeoutMs) mutable {
+        if (!text.isEmpty()) {
+            ShowStatusMessage(text, timeoutMs);
+        } else {
+            WithdrawStatusMessage(shown); // only what was said of the names, never another message
+        }
+        shown = text;
+    });
+}
+
+void CMainDlg::ShowStatusMessage(const QString& text, int timeoutMs) {
+    if (m_statusBar != nullptr) { // the list is made, and may speak, before the status bar
+        m_statusBar->showMessage(text, timeoutMs);
+    }
+}
+
+void CMainDlg::WithdrawStatusMessage(const QString& text) {
+    if (m_statusBar != nullptr && !text.isEmpty() && m_statusBar->currentMessage() == text) {
+        m_statusBar->clearMessage();
+    }
 }
 
 int CMainDlg::DoModal() {
@@ -128,7 +145,7 @@ bool CMainDlg::OnInitDialog() {
     std::optional<StartFound> ahead = TakeStartAhead();
     const QString replayed = JournalReplayMessage(ahead ? ahead->replay : ReplayRenameJournals());
     if (!replayed.isEmpty()) {
-        SetStatusText(replayed);
+        ShowStatusMessage(replayed);
     }
     m_startPath = ahead ? ahead->startPath : FindStartFolder();
     // When the start location cannot be opened the window shows an empty list; the user goes on from there.

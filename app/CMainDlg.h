@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PropertiesFacts.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <memory>
@@ -9,6 +11,7 @@ class CFileListCtrl;
 class CNavToolBar;
 class CReBar;
 class CAddressComboBoxEx;
+class CStatusPanes;
 class QLabel;
 class QAction;
 class QMenu;
@@ -46,6 +49,18 @@ public:
     QMenu* GetViewMenu() const { return m_viewMenu; }
     QMenu* GetHistoryMenu(bool back) const { return back ? m_backMenu : m_forwardMenu; }
 
+    /// Shows a message at the left of the status bar, beside the counts, for `timeoutMs` (0: until the
+    /// next message, or until it is cleared).
+    void ShowStatusMessage(const QString& text, int timeoutMs = 0);
+    /// Takes a message away once what it said is over, unless another has taken its place.
+    void WithdrawStatusMessage(const QString& text);
+    /// The properties of the list's selection, or of the folder on show when nothing is selected, in
+    /// a dialog of their own (Alt+Enter).
+    void ShowProperties();
+    /// How the properties count a folder; a test counts with its own (null: the real count).
+    void SetFolderCounter(FolderCounter counter) { m_folderCounter = std::move(counter); }
+    CStatusPanes* GetStatusPanes() const { return m_statusPanes; }
+
     void OnSysCommand(unsigned nID, long lParam);
     /// The window menu (Alt+Space) with the About entry at its end.
     QMenu* GetSystemMenu() const { return m_systemMenu; }
@@ -55,9 +70,6 @@ public:
     /// the window's own back).
     platform::ILaunchUi& GetLaunchUi();
     void SetLaunchUi(platform::ILaunchUi* ui) { m_launchUi = ui; }
-
-    /// Shows what happened in the status bar, until something else is shown there.
-    void SetStatusText(const QString& text);
 
     CFileListCtrl* m_fileList = nullptr;
     CNavToolBar* m_navToolBar = nullptr;
@@ -80,6 +92,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -100,6 +113,10 @@ private:
     void OnNavHistory(bool back);
     void CreateButtonMenus();
     void FillHistoryMenu(QMenu* menu, bool back);
+    void CreateShortcuts();
+    /// The mouse's back and forward buttons, wherever in the window they are pressed.
+    bool OnNavMouseButton(QMouseEvent* event);
+    void FocusAddressBox();
 
     QIcon m_hIcon;
     QMenu* m_systemMenu = nullptr;
@@ -108,6 +125,9 @@ private:
     QMenu* m_viewMenu = nullptr;
     QMenu* m_backMenu = nullptr;
     QMenu* m_forwardMenu = nullptr;
+    CStatusPanes* m_statusPanes = nullptr;
+    FolderCounter m_folderCounter;
+    QString m_goMessage; ///< what the status bar says of the last Go that failed
     std::unique_ptr<platform::ILaunchUi> m_ownLaunchUi;
     platform::ILaunchUi* m_launchUi = nullptr; ///< set by a test; else m_ownLaunchUi
     std::string m_startPath;

@@ -2,10 +2,14 @@
 #include "app/CAddressComboBoxEx.h"
 #include "app/CMainDlg.h"
 #include "app/CNavToolBar.h"
+#include "app/CPropertiesDlg.h"
+#include "app/HostPathInput.h"
 #include "app/Resources.h"
 #include "browser/CFileListCtrl.h"
 
+#include <QDir>
 #include <cstring>
+#include <utility>
 
 // The navigation commands. The file list keeps the history stacks; each command decides from the
 // result of NavigateTo what to push, pop or clear, so that a failed navigation changes no stack.
@@ -37,6 +41,8 @@ void CMainDlg::OnCommand(int id) {
 void CMainDlg::OnNavigated(const QString& location) {
     m_addressBox->SetWindowText(location);
     UpdateNavButtons();
+    // What was said of a location that could not be opened is over once another is open.
+    WithdrawStatusMessage(std::exchange(m_goMessage, QString()));
 }
 
 void CMainDlg::UpdateNavButtons() {
@@ -103,10 +109,28 @@ void CMainDlg::OnNavUp() {
 
 void CMainDlg::OnNavGo() {
     std::string previous = m_fileList->GetCurrentPath();
-    // Text the code page cannot hold would reach the list with stand-in characters and could name another
-    // file; such a Go fails like any location that cannot be opened, and the typed text stays.
-    std::optional<std::string> typed = LocationFromQString(m_addressBox->GetWindowText());
+    const QString text = m_addressBox->GetWindowText();
+    std::optional<std::string> typed;
+    if (std::optional<std::string> hostPath = TypedHostPath(text, QDir::homePath())) {
+        // A path of this machine opens under its drive's name, which the address box then shows.
+        HostPathLocation mapped = LocationOfHostPath(*hostPath, text);
+        if (!mapped.location) {
+            m_goMessage = mapped.problem;
+            ShowStatusMessage(m_goMessage);
+            return;
+        }
+        typed = std::move(mapped.location);
+    } else {
+        // Text the code page cannot hold would reach the list with stand-in characters and could name
+        // another file; such a Go fails like any location that cannot be opened.
+        typed = LocationFromQString(text);
+    }
+    // A failure changes nothing, and the typed text stays for the user to mend.
     if (!typed || m_fileList->NavigateTo(*typed) != 0) {
+        if (!text.isEmpty()) {
+            m_goMessage = LocationNotFoundText(text);
+            ShowStatusMessage(m_goMessage);
+        }
         return;
     }
     if (!EqualNoCaseAnsi(*typed, previous)) {
@@ -118,4 +142,10 @@ void CMainDlg::OnNavGo() {
 
 void CMainDlg::OnViewCommand() {
     // Folders and Views have no panes or modes to switch; Folders' check state is its only effect.
+}
+
+void CMainDlg::ShowProperties() {
+    // A dialog of its own that stays while the user goes on browsing; it goes when closed.
+    auto* dialog = new CPropertiesDlg(this, SubjectOfList(*m_fileList), m_folderCounter);
+    dialog->show();
 }

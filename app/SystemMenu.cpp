@@ -6,6 +6,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QWindow>
@@ -89,6 +90,9 @@ bool CMainDlg::OpensWindowMenu(QObject* watched) const {
 }
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && OnNavMouseButton(static_cast<QMouseEvent*>(event))) {
+        return true;
+    }
     if (event->type() == QEvent::ContextMenu && OpensWindowMenu(watched)) {
         ShowSystemMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

@@ -39,7 +39,10 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListView(parent) {
     setFrameShape(QFrame::StyledPanel);
     m_model = new FileListModel(this);
     m_model->SetIconLookUp([this](const ListRow& row) { return RowIcon(m_currentIdList, row); });
+    m_model->SetRenamer([this](int row, const QString& name) { return OnRenameItem(row, name); });
     setModel(m_model);
+    // A rename begins only by F2 or the context menu, never by a click (transfer/gui).
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_liveFolder = new LiveFolder(
         [this](const FolderChangeSet& changes, bool drives) { OnLiveChanges(changes, drives); }, this);
 }

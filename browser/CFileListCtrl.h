@@ -25,6 +25,9 @@ enum class FileView : int;
 struct FolderChangeSet;
 enum class FolderLoss;
 
+class QMenu;
+class QAction;
+
 namespace platform {
 class SystemImageList;
 }
@@ -76,9 +79,10 @@ public:
     std::string PopHistory(HistoryNode** stack);
     void ClearHistory(HistoryNode** stack);
 
-    /// Copies a path list of `capacity` bytes into `target` (FO_COPY) or deletes it (FO_DELETE) with
-    /// the shell's dialogs, then gives the copied videos their PSP names or titles and re-lists the
-    /// window when `target` is the location on show. Returns 1. Defined in transfer/gui.
+    /// Copies a path list of `capacity` bytes into `target` (FO_COPY), moves it there (FO_MOVE) or
+    /// deletes it (FO_DELETE) with the shell's dialogs, then gives the copied or moved videos their PSP
+    /// names or titles and re-lists the window when `target` is the location on show (after a move,
+    /// also when an entry came from it). Returns 1. Defined in transfer/gui.
     int RunFileOperation(const char* pathList, size_t capacity, const char* target, unsigned wFunc,
                          unsigned flags);
 
@@ -129,6 +133,8 @@ protected:
     // Keys and opening items: transfer/gui/Keys.cpp and transfer/gui/OpenItems.cpp.
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    /// A right-click, the Menu key: transfer/gui/ContextMenu.cpp.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 public:
     /// Backspace goes back (forward with Shift), Enter opens the selection, Delete deletes it to the
@@ -140,6 +146,43 @@ public:
     /// Opens the selected files one after the other in list order with their applications, then
     /// enters the first selected folder. Returns the number of selected folders.
     int OpenSelectedItem();
+
+    // Editing, defined in transfer/gui: the clipboard, renaming in place, new folders, the context menu.
+
+    /// The folder on show as a file-system location; empty when it is none (My Computer, the Recycle
+    /// Bin).
+    std::string CurrentFolderPath() const;
+    /// Puts the selected files on the clipboard as the desktop's file managers do, for a copy or (with
+    /// `cut`) a move, with the names shown as text. With nothing selected it does nothing; a selection
+    /// that holds no files (drives, virtual folders) puts only the names there, and a cut of one does
+    /// nothing.
+    void CopySelectionToClipboard(bool cut);
+    /// Pastes the clipboard's files into `target` (a folder's location; empty for the folder on show)
+    /// as a drop would copy them; cut files are moved, and then taken off the clipboard.
+    void PasteFromClipboard(const std::string& target = {});
+    /// True when the clipboard holds files.
+    bool ClipboardHasFiles() const;
+    /// Whether the selection is one item that can be renamed: a file or folder of a file-system folder,
+    /// not a drive, not a video on a PSP stick under the console's name.
+    bool CanRenameSelection() const;
+    /// Starts renaming the selected item in place; false when it cannot be renamed.
+    bool BeginRename();
+    /// True while an item's name is being edited in place.
+    bool IsRenaming() const { return state() == QAbstractItemView::EditingState; }
+    /// Makes "新しいフォルダー" (or "新しいフォルダー (2)" ...) in the folder on show, shows it and starts
+    /// its rename; false when nothing was made (the user has been told why).
+    bool MakeNewFolderHere();
+    /// The context menu for the selection, or for the folder on show when nothing is selected; each
+    /// entry's object name names its command ("open", "openWith", "cut", "copy", "paste", "delete",
+    /// "rename", "newFolder", "eject", "properties").
+    std::unique_ptr<QMenu> MakeContextMenu();
+    /// Carries out the command of an entry of MakeContextMenu's menu.
+    void OnMenuCommand(const QAction* action);
+    /// Shows the context menu at a point of the screen and carries out the entry chosen.
+    void ShowContextMenu(QPoint globalPos);
+    /// The rename typed into the editor: done once the editor has closed. Always true (the model
+    /// keeps nothing: the list is listed again).
+    bool OnRenameItem(int row, const QString& newName);
 
     // Live folders (browser/LiveUpdate.cpp). The location on show follows what any program does to it
     // without a navigation: rows come and go in place, the selection, the current item and the view's
@@ -175,6 +218,11 @@ public:
 signals:
     /// A navigation succeeded; `location` is the canonical location string (may be empty).
     void Navigated(const QString& location);
+    /// プロパティ was chosen for the selection (or, with nothing selected, the folder on show).
+    void PropertiesRequested();
+    /// 取り出し was chosen for the removable drive at `location` ("P:\").
+    void EjectRequested(const QString& location);
+
     /// Something the user should know that the list did of its own accord.
     void StatusText(const QString& text);
     /// An eject is over; `message` tells the user whether the stick can be pulled out, or why not.
@@ -217,6 +265,18 @@ private:
     QPixmap DragImage(QPoint point, QPoint* hotSpot) const;
     /// Hands the event being handled to the list's own handling.
     void Default();
+
+    // Editing (transfer/gui).
+    /// The keys of editing (Ctrl+C, X, V, A, F2, the Menu key, Shift+F10); true when it was one.
+    bool OnEditKey(const QKeyEvent& event);
+    /// Renames after the editor has closed, then shows the item under its new name.
+    void CommitRename(const std::string& location, const std::string& newName, const QString& typed);
+    /// Shows the item whose parsing name is `location`, selected and current; its row, or -1.
+    int SelectLocation(const std::string& location);
+    /// Where the context menu's 貼り付け pastes: a selected folder, else the folder on show.
+    std::string PasteTarget() const;
+    /// The removable drive the context menu's 取り出し ejects ("P:\"); empty when none applies.
+    std::string EjectTarget() const;
 
     QEvent* m_currentEvent = nullptr;      ///< the mouse event a handler is called for
     const QMimeData* m_dragData = nullptr; ///< what this list's drag going on offers

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/qt/SystemImageList.h"
+#include "psp/PathHelpers.h"
 
 #include <algorithm>
 #include <iterator>
@@ -32,8 +33,16 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         }
         return QVariant(m_images->Icon(Icon(static_cast<size_t>(index.row()))));
     }
+    case Qt::EditRole: {
+        const std::string& name = row->data.parsingName;
+        const std::optional<std::u16string> wide =
+            platform::AnsiToWide(std::string_view(name).substr(static_cast<size_t>(FindLastSeparator(name))));
+        return wide ? QString::fromStdU16String(*wide) : QString();
+    }
     case kDropHilitedRole:
         return IsDropHilited(index.row());
+    case kIsFolderRole:
+        return (row->data.flags & LIDF_FOLDER) != 0;
     default:
         return {};
     }
@@ -58,7 +67,16 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::ItemIsDropEnabled;
     }
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    // Editable for the view's sake; the list itself decides which item may be renamed, and begins it.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled |
+           Qt::ItemIsEditable;
+}
+
+bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || Row(index.row()) == nullptr || !m_renamer) {
+        return false;
+    }
+    return m_renamer(index.row(), value.toString());
 }
 
 void FileListModel::ResetRows(std::vector<ListRow> rows) {

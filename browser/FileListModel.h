@@ -19,12 +19,18 @@ class FileListModel final : public QAbstractListModel {
 public:
     /// A row drawn as the target of a drop (true) looks selected while the cursor is on it.
     static constexpr int kDropHilitedRole = Qt::UserRole + 1;
+    /// True for a folder: its whole name is selected when its rename begins, a file's without the
+    /// extension.
+    static constexpr int kIsFolderRole = Qt::UserRole + 2;
 
     explicit FileListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    /// Qt::EditRole: the name a rename begins from, the item's own name (a video shown under its
+    /// title is renamed by its file name). Setting it hands the new name to the renamer.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     /// Replaces every row (the old records are freed).
     void ResetRows(std::vector<ListRow> rows);
@@ -42,6 +48,10 @@ public:
     void SetImageList(const platform::SystemImageList* images);
     /// How a row's icon is looked up, the first time the row is drawn.
     void SetIconLookUp(std::function<int(const ListRow&)> lookUp) { m_iconLookUp = std::move(lookUp); }
+    /// What is done with a name typed in a row's editor; without one, nothing is renamed.
+    void SetRenamer(std::function<bool(int row, const QString& name)> renamer) {
+        m_renamer = std::move(renamer);
+    }
     /// Looks up the icons of the first `count` rows now, before they are drawn.
     void LookUpIcons(int count);
     /// Draws a row as the target of a drop, or as it was; a new listing clears every row's mark.
@@ -64,5 +74,6 @@ private:
     std::vector<bool> m_dropHilited;
     const platform::SystemImageList* m_images = nullptr;
     std::function<int(const ListRow&)> m_iconLookUp;
+    std::function<bool(int, const QString&)> m_renamer;
     RowOrder m_rowOrder;
 };

@@ -3,6 +3,7 @@
 #include "browser/FileListModel.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -70,6 +71,56 @@ void IconItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     opt.icon.paint(painter, iconRect, Qt::AlignCenter, mode);
     PaintLabel(painter, opt,
                WrapItemText(opt.text, opt.font, cell.width() - 2 * kTextPadding, kMaxTextLines));
+}
+
+QWidget* IconItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                        const QModelIndex&) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setObjectName(QStringLiteral("renameEditor"));
+    editor->setAlignment(Qt::AlignHCenter);
+    editor->setFrame(true);
+    return editor;
+}
+
+void IconItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line == nullptr) {
+        return;
+    }
+    // Set once, when the editor opens: data that changes meanwhile does not overwrite what is typed.
+    if (line->property("kolvaFilled").toBool()) {
+        return;
+    }
+    line->setProperty("kolvaFilled", true);
+    const QString name = m_nextEditorText.isNull() ? index.data(Qt::EditRole).toString() : m_nextEditorText;
+    m_nextEditorText = QString();
+    line->setText(name);
+}
+
+void IconItemDelegate::SelectNameStem(QLineEdit& editor, const QModelIndex& index) {
+    // As the desktop does: a file's name without its extension is selected, so typing keeps the type.
+    const QString name = editor.text();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool folder = index.data(FileListModel::kIsFolderRole).toBool();
+    editor.setSelection(0, !folder && dot > 0 ? dot : name.size());
+}
+
+void IconItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+    // Where the label is drawn: below the icon, as wide as the cell or the name needs, centred on it.
+    const QRect cell = option.rect;
+    const QFontMetrics metrics(option.font);
+    const auto* line = qobject_cast<QLineEdit*>(editor);
+    // The view places the editor before it sets its text: the name it will show decides the width.
+    const QString text =
+        line != nullptr && !line->text().isEmpty() ? line->text() : index.data(Qt::EditRole).toString();
+    const int textWidth = metrics.horizontalAdvance(text) + 4 * metrics.averageCharWidth();
+    const int available = editor->parentWidget() != nullptr ? editor->parentWidget()->width() : cell.width();
+    const int width = std::min(std::max(cell.width(), textWidth), std::max(cell.width(), available));
+    const int top = cell.top() + kTextPadding + option.decorationSize.height() + kIconTextGap - 2;
+    int left = cell.left() + (cell.width() - width) / 2;
+    left = std::max(0, std::min(left, available - width));
+    editor->setGeometry(left, top, width, editor->sizeHint().height());
 }
 
 void IconItemDelegate::PaintExpandedLabel(QPainter* painter, const QStyleOptionViewItem& option,

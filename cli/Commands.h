@@ -14,6 +14,8 @@ int RunTitle(const std::vector<std::string>& args);
 int RunNextName(const std::vector<std::string>& args);
 int RunLs(const std::vector<std::string>& args);
 int RunCopy(const std::vector<std::string>& args);
+int RunMove(const std::vector<std::string>& args);
+int RunRename(const std::vector<std::string>& args);
 int RunDelete(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
 int RunConvert(const std::vector<std::string>& args);

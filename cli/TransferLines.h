@@ -1,11 +1,12 @@
 #pragma once
 
-// What `kolva-cli copy` and `kolva-cli delete` do and print, kept apart from the commands (and from the
-// terminal that answers their questions) so that tests can run them over fakes line by line.
+// What `kolva-cli copy`, `move`, `rename` and `delete` do and print, kept apart from the commands (and from
+// the terminal that answers their questions) so that tests can run them over fakes line by line.
 
 #include "cli/Arguments.h"
 #include "cli/TerminalText.h"
 #include "platform/PathList.h"
+#include "transfer/RenameItem.h"
 #include "transfer/ShellOperation.h"
 #include "transfer/TransferList.h"
 #include "transfer/UnattendedUi.h"
@@ -72,7 +73,7 @@ ArgumentsToLocations(const char* verb, const std::vector<std::string>& args, std
 /// one that belongs to no entry is reported on its own.
 inline CommandOutput RunTransfer(const TransferList& list, const char* target, unsigned wFunc, unsigned flags,
                                  UnattendedFileOperationUi& ui, CommandOutput output) {
-    const char* verb = wFunc == platform::FO_COPY ? "copy" : "delete";
+    const char* verb = wFunc == platform::FO_COPY ? "copy" : wFunc == platform::FO_MOVE ? "move" : "delete";
     for (const auto& path : list.tooLong) {
         output.err += "kolva-cli: cannot " + std::string(verb) + " " + EscapeControlBytes(path) +
                       ": the path is too long\n";
@@ -91,7 +92,7 @@ inline CommandOutput RunTransfer(const TransferList& list, const char* target, u
         } else if (entry.record.outcome != platform::EntryOutcome::Done) {
             output.err += FormatFailureLine(verb, entry);
             output.status = 1;
-        } else if (wFunc == platform::FO_COPY) {
+        } else if (wFunc != platform::FO_DELETE) {
             output.out += FormatCopyLine(entry);
         }
     }
@@ -107,11 +108,13 @@ inline CommandOutput RunTransfer(const TransferList& list, const char* target, u
     return output;
 }
 
-/// `copy SOURCE... TARGET`: the list as a drop builds it (sources already in the target left out,
-/// thumbnails added), copied with FOF_ALLOWUNDO, collisions renamed.
-inline CommandOutput CopyForOutput(const std::vector<std::string>& args, UnattendedFileOperationUi& ui) {
+/// `copy SOURCE... TARGET` (FO_COPY) or `move SOURCE... TARGET` (FO_MOVE): the list as a drop builds it
+/// (sources already in the target left out, thumbnails added), with FOF_ALLOWUNDO, collisions renamed.
+inline CommandOutput TransferForOutput(unsigned wFunc, const std::vector<std::string>& args,
+                                       UnattendedFileOperationUi& ui) {
+    const char* verb = wFunc == platform::FO_MOVE ? "move" : "copy";
     CommandOutput output;
-    auto locations = ArgumentsToLocations("copy", args, output.err);
+    auto locations = ArgumentsToLocations(verb, args, output.err);
     if (!locations) {
         output.status = 2;
         return output;
@@ -123,8 +126,37 @@ inline CommandOutput CopyForOutput(const std::vector<std::string>& args, Unatten
         output.err += "kolva-cli: " + EscapeControlBytes(path) + " already lies in " +
                       EscapeControlBytes(target) + "; left out\n";
     }
-    return RunTransfer(list, target.c_str(), platform::FO_COPY, platform::FOF_ALLOWUNDO, ui,
-                       std::move(output));
+    return RunTransfer(list, target.c_str(), wFunc, platform::FOF_ALLOWUNDO, ui, std::move(output));
+}
+
+inline CommandOutput CopyForOutput(const std::vector<std::string>& args, UnattendedFileOperationUi& ui) {
+    return TransferForOutput(platform::FO_COPY, args, ui);
+}
+
+/// `move SOURCE... TARGET`: as `copy`, and each source is gone once its copy is whole and on the medium
+/// (within one file system it is only renamed). A source that had to stay is reported as not moved.
+inline CommandOutput MoveForOutput(const std::vector<std::string>& args, UnattendedFileOperationUi& ui) {
+    return TransferForOutput(platform::FO_MOVE, args, ui);
+}
+
+/// `rename PATH NEWNAME`: "PATH<TAB>RESULT" when renamed (status 0), else the reason (status 1).
+inline CommandOutput RenameForOutput(const std::string& path, const std::string& newName) {
+    CommandOutput output;
+    const std::optional<std::string> location = ArgumentToLocation(path);
+    if (!location) {
+        output.err = "kolva-cli: cannot rename " + ArgumentForOutput(path) + ": not on any drive\n";
+        output.status = 2;
+        return output;
+    }
+    const RenameOutcome outcome = RenameItem(*location, newName);
+    if (!outcome.done) {
+        output.err = "kolva-cli: cannot rename " + EscapeControlBytes(*location) + ": " +
+                     MessageForTerminal(outcome.message) + "\n";
+        output.status = 1;
+        return output;
+    }
+    output.out = EscapeControlBytes(*location) + "\t" + EscapeControlBytes(outcome.location) + "\n";
+    return output;
 }
 
 /// `delete ITEM...`: each item with the thumbnail beside a video, to the trash unless `permanent`.

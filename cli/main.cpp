@@ -29,6 +29,9 @@ constexpr Command kCommands[] = {
     {"ls", RunLs, "ls LOCATION            what the browser lists at a location"},
     {"copy", RunCopy,
      "copy SOURCE... TARGET  copies as a drop would: PSP names onto the stick, titles off it"},
+    {"move", RunMove,
+     "move SOURCE... TARGET  moves as a cut and paste would: PSP names onto the stick, titles off it"},
+    {"rename", RunRename, "rename PATH NEWNAME    renames an item in its folder, its thumbnail alongside"},
     {"delete", RunDelete, "delete [--permanent] [--yes] ITEM...  to the trash (a stick's files for good)"},
     {"check", RunCheck,
      "check FILE...          whether the console will list and play each video, or why not"},
@@ -65,7 +68,7 @@ std::string_view SummaryOf(const Command& command) {
 void PrintHelp() {
     std::printf("usage: kolva-cli COMMAND [ARGS]...\n"
                 "The browser's core on the command line: drives, titles, PSP names, listings, copies,\n"
-                "deletes and the video tools.\n\n"
+                "moves, renames, deletes and the video tools.\n\n"
                 "Commands:\n");
     for (const auto& command : kCommands) {
         std::printf("  %s\n", command.usage);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// The shell's file operation: a path list copied into a folder or deleted, with the shell's own
+// The shell's file operation: a path list copied or moved into a folder, or deleted, with the shell's own
 // confirmations, progress, collision renames and error dialogs. Sources and target are location
 // strings in the ANSI code page; every text handed to the dialogs is UTF-8.
 namespace platform {
@@ -38,7 +38,7 @@ public:
 
 struct SHFILEOPSTRUCTA {
     void* hwnd = nullptr;        ///< the owner of the dialogs (the main window); may be null
-    unsigned wFunc = 0;          ///< FO_COPY or FO_DELETE
+    unsigned wFunc = 0;          ///< FO_COPY, FO_MOVE or FO_DELETE
     const char* pFrom = nullptr; ///< path list: NUL-ended entries, then one more NUL
     const char* pTo = nullptr;   ///< target folder, NUL-ended; ignored by FO_DELETE
     unsigned fFlags = 0;
@@ -50,7 +50,7 @@ struct SHFILEOPSTRUCTA {
 
 /// What became of one entry of the source list.
 enum class EntryOutcome {
-    Done,      ///< copied, or deleted (to the trash or for good)
+    Done,      ///< copied, moved (the source is gone), or deleted (to the trash or for good)
     Failed,    ///< refused or failed; `reason` says why (a refusal offers only Skip and Cancel)
     Declined,  ///< the user answered no, or skipped it after an error (Retry was offered)
     Cancelled, ///< not reached, or stopped, because the user cancelled
@@ -63,7 +63,9 @@ struct FileOperationRecord {
     std::string source; ///< the entry as it stands in the list
     /// FO_COPY: the location written for it (after a collision rename); else empty. A folder has it as
     /// soon as it is made, even when some of its contents could not be copied; empty when the location
-    /// would not fit in 259 bytes or its name cannot be written in the ANSI code page.
+    /// would not fit in 259 bytes or its name cannot be written in the ANSI code page. FO_MOVE: the
+    /// same, for the entry renamed or copied into the target; a file has it only once it is there
+    /// whole, even when its source could not then be deleted (the outcome says so).
     std::string written;
     EntryOutcome outcome = EntryOutcome::Cancelled;
     /// UTF-8: the first message shown for the entry, which names the file concerned (inside a folder,
@@ -84,7 +86,7 @@ public:
     /// An entry cannot be copied or deleted; `message` is the whole text ("'x' をコピーできません: ...").
     /// Without `canRetry` only Skip and Cancel are offered.
     virtual ErrorAnswer ReportError(std::string_view message, bool canRetry) = 0;
-    /// The work begins: FO_COPY or FO_DELETE and the bytes to go (0 when unknown). A delete counts
+    /// The work begins: FO_COPY, FO_MOVE or FO_DELETE and the bytes to go (0 when unknown). A delete counts
     /// items instead of bytes (one per entry moved to the trash, one per file and folder deleted for
     /// good), since what it costs does not depend on the size of the files.
     virtual void BeginProgress(unsigned wFunc, uint64_t totalBytes) = 0;
@@ -95,9 +97,11 @@ public:
     virtual bool CancelRequested() = 0;
 };
 
-/// Copy and delete, with a real implementation in platform/linux and fakes for tests. The real copy
-/// writes each file under a temporary name in the target folder (".kolva-copy-PID-N.part") and renames
-/// it into place without replacing anything; a malformed list is answered with one ReportError.
+/// Copy, move and delete, with a real implementation in platform/linux and fakes for tests. The real
+/// copy writes each file under a temporary name in the target folder (".kolva-copy-PID-N.part") and
+/// renames it into place without replacing anything; a move renames within one file system and
+/// elsewhere copies, syncs, then deletes what it copied; a malformed list is answered with one
+/// ReportError.
 class IFileOperationService {
 public:
     virtual ~IFileOperationService() = default;

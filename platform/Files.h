@@ -70,4 +70,9 @@ bool IsValidNewName(std::string_view name);
 /// case), is invalid, or the old one is missing. Never replaces an existing file.
 bool RenameNoReplace(std::string_view from, std::string_view to);
 
+/// The same for a name the user chose: any name a location can carry is tried, and the target file
+/// system judges it (Linux file systems take '?' or a trailing dot). 0, or the errno value: EEXIST
+/// when the new name is taken in any case, ENOENT when the old one is missing.
+int RenameItemNoReplace(std::string_view from, std::string_view to);
+
 } // namespace platform

@@ -7,8 +7,13 @@
 
 std::string MakeDropPathList(std::string_view uriList, std::string_view target,
                              std::vector<std::string>* unnamed) {
+    return MakeDropPathList(platform::ParseUriList(uriList), target, unnamed);
+}
+
+std::string MakeDropPathList(std::vector<std::string> hostPaths, std::string_view target,
+                             std::vector<std::string>* unnamed) {
     PathListBuilder list;
-    for (std::string& path : platform::ParseUriList(uriList)) {
+    for (std::string& path : hostPaths) {
         const std::optional<std::string> location = platform::FromHostPath(path);
         if (!location) {
             if (unnamed != nullptr) {

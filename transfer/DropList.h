@@ -11,3 +11,7 @@
 /// in a name, too long), in their order: they are left out, and the user is to be told.
 std::string MakeDropPathList(std::string_view uriList, std::string_view target,
                              std::vector<std::string>* unnamed = nullptr);
+
+/// The same for files given as host paths (a paste of the clipboard's files).
+std::string MakeDropPathList(std::vector<std::string> hostPaths, std::string_view target,
+                             std::vector<std::string>* unnamed = nullptr);

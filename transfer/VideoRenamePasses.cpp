@@ -31,8 +31,9 @@ std::string_view FolderOf(std::string_view path) {
     return path.substr(0, static_cast<size_t>(FindLastSeparator(path)));
 }
 
+// Written whole into the target: copied, or moved (see TransferredEntry::result).
 bool Copied(const TransferredEntry& entry) {
-    return entry.record.outcome == platform::EntryOutcome::Done && !entry.result.empty();
+    return !entry.result.empty();
 }
 
 bool HasExtension(std::string_view path, std::string_view extension) {
@@ -214,7 +215,11 @@ void RenameCopiesOutOfPsp(std::vector<TransferredEntry>& entries) {
         if (!Copied(entry) || !IsVideoFileName(NameOf(listed)) || !pspDrives.IsPsp(listed)) {
             continue;
         }
-        const std::optional<std::string> title = ReadVideoTitle(listed);
+        // A move has taken the source away; the video it wrote holds the same title.
+        std::optional<std::string> title = ReadVideoTitle(listed);
+        if (!title && entry.record.source != entry.result) {
+            title = ReadVideoTitle(entry.result);
+        }
         const auto name = title ? MakeTitleFileName(FolderOf(entry.result), *title) : std::nullopt;
         if (!name) {
             continue;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// After a copy, the videos it wrote are renamed. Which entries are renamed is decided on the names as
-// listed; what is renamed is the file the copy wrote for that entry (its `result`), and the thumbnail
+// After a copy or a move, the videos it wrote are renamed. Which entries are renamed is decided on the names
+// as listed; what is renamed is the file the copy wrote for that entry (its `result`), and the thumbnail
 // written for the .THM entry of the same stem follows its video. Nothing the copy did not write is
 // touched, so a file that was already in the target keeps its name. A rename never replaces a file;
 // one that fails leaves the copy under the name it has.
@@ -20,5 +20,5 @@ void RemoveThumbnailsOfVideosNotCopied(std::vector<TransferredEntry>& entries);
 /// while its own thumbnail had to take another (the number's thumbnail there is not its own).
 void RenameCopiesIntoPsp(std::vector<TransferredEntry>& entries);
 
-/// Off a PSP drive: every copied PSP video from a PSP drive takes the title stored in its source.
+/// Off a PSP drive: every copied or moved PSP video from a PSP drive takes its stored title.
 void RenameCopiesOutOfPsp(std::vector<TransferredEntry>& entries);

@@ -55,7 +55,7 @@ public:
             std::string_view problem = TargetProblem(name, info, m_facts);
             if (!problem.empty()) {
                 m_plan.excluded.insert(path);
-                m_context.Refuse(texts::CopyError(name, problem), m_result);
+                m_context.Refuse(m_context.ItemError(name, problem), m_result);
                 if (m_context.Cancelled()) {
                     break;
                 }
@@ -89,16 +89,16 @@ PlannedEntry ScanEntry(OperationContext& context, std::string_view location, con
     std::string shown = texts::NameOfLocation(location);
     auto resolved = ResolveLocation(location);
     if (!resolved) {
-        context.Refuse(texts::CopyError(shown, texts::kNotFileSystemItem), result);
+        context.Refuse(context.ItemError(shown, texts::kNotFileSystemItem), result);
         return plan;
     }
     if (resolved->givenName.empty()) {
-        context.Refuse(texts::CopyError(shown, texts::kWholeDrive), result);
+        context.Refuse(context.ItemError(shown, texts::kWholeDrive), result);
         return plan;
     }
     struct stat info {};
     if (!resolved->exists || lstat(resolved->path.c_str(), &info) != 0) {
-        context.Refuse(texts::CopyError(shown, texts::ReasonOf(resolved->exists ? errno : ENOENT)), result);
+        context.Refuse(context.ItemError(shown, texts::ReasonOf(resolved->exists ? errno : ENOENT)), result);
         return plan;
     }
     plan.hostPath = resolved->path;
@@ -111,16 +111,16 @@ PlannedEntry ScanEntry(OperationContext& context, std::string_view location, con
         plan.kind = SourceKind::File;
         plan.bytes = static_cast<uint64_t>(info.st_size);
     } else {
-        context.Refuse(texts::CopyError(plan.name, texts::kNotRegular), result);
+        context.Refuse(context.ItemError(plan.name, texts::kNotRegular), result);
         return plan;
     }
     if (plan.kind == SourceKind::Folder && IsSameOrBelow(target.realFolder, RealPath(plan.hostPath)) &&
         !target.realFolder.empty()) {
-        context.Refuse(texts::CopyError(plan.name, texts::kIntoItself), result);
+        context.Refuse(context.ItemError(plan.name, texts::kIntoItself), result);
         return plan;
     }
     if (std::string_view problem = TargetProblem(plan.name, info, target.facts); !problem.empty()) {
-        context.Refuse(texts::CopyError(plan.name, problem), result);
+        context.Refuse(context.ItemError(plan.name, problem), result);
         return plan;
     }
     if (plan.kind == SourceKind::Folder) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -201,11 +203,20 @@ EjectOutcome EjectVolume(const std::string& mountFolder, const EjectWays& ways) 
         return Failure(EjectFailure::WriteFailed, texts::ReasonOf(syncError));
     }
     std::optional<EjectOutcome> outcome;
-    if (ways.volumeMonitor) {
-        outcome = UnmountThroughVolumeMonitor(folder);
-    }
-    if (!outcome) {
-        outcome = UnmountWithProgram(*mount, folder, ways);
+    // The window's own readers (a folder's sizes, a listing that was just replaced) can hold the volume
+    // for a moment; only a volume still busy after a second or so is a program using it.
+    for (int attempt = 1;; ++attempt) {
+        outcome.reset();
+        if (ways.volumeMonitor) {
+            outcome = UnmountThroughVolumeMonitor(folder);
+        }
+        if (!outcome) {
+            outcome = UnmountWithProgram(*mount, folder, ways);
+        }
+        if (outcome->failure != EjectFailure::Busy || attempt == 5) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
     }
     if (outcome->failure == EjectFailure::Busy) {
         outcome->users = ProgramsUsingMount(mount->id, folder);

@@ -98,10 +98,10 @@ Claim ClaimTemporaryFile(int fd, const std::string& path) {
 
 std::optional<std::string> FileCopier::Copy(const std::string& source, const std::string& folder,
                                             const std::string& name, DestinationNames& names,
-                                            EntryResult& result) {
+                                            EntryResult& result, struct stat* copiedFrom) {
     for (;;) {
         std::string placed;
-        std::optional<Failure> failure = Attempt(source, folder, name, names, &placed);
+        std::optional<Failure> failure = Attempt(source, folder, name, names, &placed, copiedFrom);
         if (!failure) {
             return placed;
         }
@@ -109,7 +109,7 @@ std::optional<std::string> FileCopier::Copy(const std::string& source, const std
             result.Note(EntryOutcome::Cancelled, {});
             return std::nullopt;
         }
-        if (!m_context.RetryAfter(texts::CopyError(name, texts::ReasonOf(failure->error)), result)) {
+        if (!m_context.RetryAfter(m_context.ItemError(name, texts::ReasonOf(failure->error)), result)) {
             return std::nullopt;
         }
     }
@@ -139,7 +139,7 @@ std::optional<std::string> FileCopier::Place(const std::string& name, bool isFol
 
 std::optional<FileCopier::Failure> FileCopier::Attempt(const std::string& source, const std::string& folder,
                                                        const std::string& name, DestinationNames& names,
-                                                       std::string* placed) {
+                                                       std::string* placed, struct stat* copiedFrom) {
     IFileIo& io = FileIo();
     UniqueFd in(io.Open(source, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
     if (!in) {
@@ -205,6 +205,9 @@ std::optional<FileCopier::Failure> FileCopier::Attempt(const std::string& source
     }
     temporary.Placed();
     *placed = std::move(*given);
+    if (copiedFrom != nullptr) {
+        *copiedFrom = info;
+    }
     return std::nullopt;
 }
 

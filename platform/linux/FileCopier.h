@@ -28,9 +28,11 @@ public:
         : m_context(context), m_destination(destination) {}
 
     /// Copies `source` into `folder` as `name` (or its collision name); the name given, or nullopt
-    /// when the file was not copied (`result` says why).
+    /// when the file was not copied (`result` says why). `copiedFrom`, when given, receives the
+    /// source's status as it was opened for the copy that succeeded.
     std::optional<std::string> Copy(const std::string& source, const std::string& folder,
-                                    const std::string& name, DestinationNames& names, EntryResult& result);
+                                    const std::string& name, DestinationNames& names, EntryResult& result,
+                                    struct stat* copiedFrom = nullptr);
 
     /// Gives a new entry made by `make(name)` (0 or an errno value) a free name in `folder`, the way a
     /// file is placed: collisions renamed, a name taken meanwhile skipped. Used for folders and links.
@@ -48,7 +50,8 @@ private:
     };
 
     std::optional<Failure> Attempt(const std::string& source, const std::string& folder,
-                                   const std::string& name, DestinationNames& names, std::string* placed);
+                                   const std::string& name, DestinationNames& names, std::string* placed,
+                                   struct stat* copiedFrom);
     std::optional<Failure> Pump(int in, int out, const std::string& name);
     int FollowWriteBack(int out, off_t written);
 

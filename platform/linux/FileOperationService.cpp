@@ -1,4 +1,4 @@
-// The shell's file operation on Linux: copy and delete of a path list.
+// The shell's file operation on Linux: copy, move and delete of a path list.
 #include "platform/FileOperation.h"
 #include "platform/PathList.h"
 #include "platform/linux/OperationContext.h"
@@ -29,9 +29,11 @@ public:
         if (entries->empty()) {
             return 0;
         }
-        host::OperationContext context(ui, operation.fFlags);
+        host::OperationContext context(ui, operation.fFlags, operation.wFunc);
         if (operation.wFunc == FO_COPY) {
             host::RunCopy(context, *entries, operation.pTo != nullptr ? operation.pTo : "", out);
+        } else if (operation.wFunc == FO_MOVE) {
+            host::RunMove(context, *entries, operation.pTo != nullptr ? operation.pTo : "", out);
         } else if (operation.wFunc == FO_DELETE) {
             host::RunDelete(context, *entries, operation.shownEntries, out);
         } else {

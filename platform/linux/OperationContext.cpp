@@ -1,5 +1,7 @@
 #include "platform/linux/OperationContext.h"
 
+#include "platform/linux/OperationTexts.h"
+
 namespace platform::host {
 
 void EntryResult::Note(EntryOutcome what, std::string_view why) {
@@ -39,6 +41,14 @@ void OperationContext::Refuse(const std::string& message, EntryResult& result) {
     if (m_ui.ReportError(message, false) == ErrorAnswer::Cancel) {
         m_cancelled = true;
     }
+}
+
+std::string OperationContext::ItemError(std::string_view name, std::string_view reason) const {
+    return m_wFunc == FO_MOVE ? texts::MoveError(name, reason) : texts::CopyError(name, reason);
+}
+
+std::string OperationContext::IntoError(std::string_view name, std::string_view reason) const {
+    return m_wFunc == FO_MOVE ? texts::MoveIntoError(name, reason) : texts::CopyIntoError(name, reason);
 }
 
 void OperationContext::Advance(std::string_view name, uint64_t units) {

@@ -20,10 +20,19 @@ struct EntryResult {
 
 class OperationContext {
 public:
-    OperationContext(IFileOperationUi& ui, unsigned flags) : m_ui(ui), m_flags(flags) {}
+    OperationContext(IFileOperationUi& ui, unsigned flags, unsigned wFunc = FO_COPY)
+        : m_ui(ui), m_flags(flags), m_wFunc(wFunc) {}
 
     IFileOperationUi& Ui() { return m_ui; }
     bool Has(unsigned flag) const { return (m_flags & flag) != 0; }
+    /// FO_COPY, FO_MOVE or FO_DELETE.
+    unsigned Operation() const { return m_wFunc; }
+
+    /// "'NAME' をコピーできません: REASON", or "を移動できません" in a move: an entry, or a file inside
+    /// one, that cannot be written to the target.
+    std::string ItemError(std::string_view name, std::string_view reason) const;
+    /// "'NAME' にコピーできません: REASON" (or "に移動できません"), for a target that cannot take it.
+    std::string IntoError(std::string_view name, std::string_view reason) const;
 
     /// True once the user has cancelled: asked of the dialog, then remembered.
     bool Cancelled();
@@ -43,6 +52,7 @@ public:
 private:
     IFileOperationUi& m_ui;
     unsigned m_flags;
+    unsigned m_wFunc;
     uint64_t m_done = 0;
     bool m_cancelled = false;
     bool m_aborted = false;

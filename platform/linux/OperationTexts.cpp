@@ -27,19 +27,6 @@ std::string WithReason(std::string_view name, std::string_view verb, std::string
     return text;
 }
 
-// "1,234,567 バイト"
-std::string GroupedBytes(uint64_t bytes) {
-    const std::string digits = std::to_string(bytes);
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            grouped += ',';
-        }
-        grouped += digits[i];
-    }
-    return grouped + " バイト";
-}
-
 // A host path as a line of a message: a tab or newline in a name must not look like the layout.
 std::string ShownHostPath(std::string_view path) {
     std::string shown;
@@ -60,6 +47,18 @@ std::string ShownHostPath(std::string_view path) {
 }
 
 } // namespace
+
+std::string GroupedBytes(uint64_t bytes) {
+    const std::string digits = std::to_string(bytes);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += digits[i];
+    }
+    return grouped + " バイト";
+}
 
 std::string ReasonOf(int error) {
     switch (error) {
@@ -100,6 +99,14 @@ std::string CopyError(std::string_view name, std::string_view reason) {
 
 std::string CopyIntoError(std::string_view name, std::string_view reason) {
     return WithReason(name, "にコピーできません", reason);
+}
+
+std::string MoveError(std::string_view name, std::string_view reason) {
+    return WithReason(name, "を移動できません", reason);
+}
+
+std::string MoveIntoError(std::string_view name, std::string_view reason) {
+    return WithReason(name, "に移動できません", reason);
 }
 
 std::string DeleteError(std::string_view name, std::string_view reason) {

@@ -22,6 +22,13 @@ inline constexpr std::string_view kHoldsHomeFolder = "ホーム フォルダー�
 inline constexpr std::string_view kLeadsElsewhere = "確認した後でパスの指す先が変わりました";
 inline constexpr std::string_view kIntoItself =
     "コピー先のフォルダーは、コピー元のフォルダーのサブフォルダーです";
+inline constexpr std::string_view kMoveIntoItself =
+    "移動先のフォルダーは、移動元のフォルダーのサブフォルダーです";
+inline constexpr std::string_view kAlreadyInTarget = "移動先のフォルダーに既にあります";
+inline constexpr std::string_view kWholeDriveMove = "ドライブ全体は移動できません";
+/// A move leaves in place what changed, or was added, in its source after it was copied.
+inline constexpr std::string_view kChangedDuringMove =
+    "移動中に変更された項目があるため、元の場所にも残しました";
 inline constexpr std::string_view kTargetMissing = "コピー先のフォルダーが見つかりません";
 inline constexpr std::string_view kTargetNotFolder = "フォルダーではありません";
 inline constexpr std::string_view kNotRegular = "通常のファイルでもフォルダーでもありません";
@@ -42,6 +49,10 @@ std::string ReasonOf(int error);
 std::string CopyError(std::string_view name, std::string_view reason);
 /// "'NAME' にコピーできません: REASON", for a target folder that cannot take the copy.
 std::string CopyIntoError(std::string_view name, std::string_view reason);
+/// "'NAME' を移動できません: REASON"
+std::string MoveError(std::string_view name, std::string_view reason);
+/// "'NAME' に移動できません: REASON", for a target folder that cannot take the move.
+std::string MoveIntoError(std::string_view name, std::string_view reason);
 /// "'NAME' を削除できません: REASON"
 std::string DeleteError(std::string_view name, std::string_view reason);
 /// "'NAME' への書き込みを完了できません: REASON", when the data cannot be put on the medium.
@@ -52,6 +63,8 @@ std::string FlushError(std::string_view name, std::string_view reason);
 std::string NotEnoughSpace(uint64_t needed, uint64_t free);
 /// A size as the shell shows one: bytes below 1 KB, else three significant digits of KB, MB, GB or TB.
 std::string SizeText(uint64_t bytes);
+/// A size in bytes with its digits grouped by three: "1,234,567 バイト".
+std::string GroupedBytes(uint64_t bytes);
 
 /// The message for dropped files that no drive letter can name, each host path on a line of its own
 /// (control characters and bytes that are no UTF-8 shown escaped); past the first ten, how many more.
@@ -60,6 +73,10 @@ std::string DroppedFilesLeftOut(const std::vector<std::string>& hostPaths);
 /// Why a thumbnail that was copied is not left in the target.
 inline constexpr std::string_view kVideoNotCopied =
     "ビデオがコピーされなかったため、サムネイルも残していません";
+
+/// Why a thumbnail is left where it is by a move.
+inline constexpr std::string_view kVideoNotMoved =
+    "ビデオが移動されなかったため、サムネイルも移動していません";
 
 /// The delete confirmation: one item by name, several by count; to the trash or for good.
 std::string ConfirmDelete(bool permanent, size_t count, std::string_view name);

@@ -98,19 +98,24 @@ bool IsValidNewName(std::string_view name) {
     return true;
 }
 
-bool RenameNoReplace(std::string_view from, std::string_view to) {
+namespace {
+
+// 0, or the errno value: EINVAL for a name refused, ENOENT for a source that is not there, EEXIST for
+// a new name that is taken in any case.
+int Rename(std::string_view from, std::string_view to, bool windowsNamesOnly) {
     auto source = host::ResolveLocation(from);
     auto target = host::ResolveLocation(to);
-    if (!source || !target || source->givenName.empty() || !IsValidNewName(target->givenName)) {
-        return false;
+    if (!source || !target || source->givenName.empty() || target->givenName.empty() ||
+        (windowsNamesOnly && !IsValidNewName(target->givenName))) {
+        return EINVAL;
     }
     struct stat sourceInfo {};
     if (lstat(source->path.c_str(), &sourceInfo) != 0) {
-        return false;
+        return errno;
     }
     std::string targetPath = host::JoinHostPath(target->folder, target->givenName);
     if (targetPath == source->path) {
-        return true; // the name it already has
+        return 0; // the name it already has
     }
     // Any other entry whose name differs only in case blocks the rename, as it would on Windows. Where
     // the file system ignores case itself, the rename below finds such an entry on its own.
@@ -119,16 +124,13 @@ bool RenameNoReplace(std::string_view from, std::string_view to) {
     if (!ignoresCase) {
         for (const auto& name : index.Matching(target->folder, target->givenName)) {
             if (host::JoinHostPath(target->folder, name) != source->path) {
-                return false;
+                return EEXIST;
             }
         }
     }
     int error = host::MoveNoReplace(source->path, targetPath);
-    if (error == 0) {
-        return true;
-    }
     if (error != EEXIST || target->folder != source->folder) {
-        return false;
+        return error;
     }
     // The new name "exists" as the source itself where the file system ignores case: a change of case,
     // or the long name of a short one. Some FUSE drivers (fusefat) give each spelling its own inode
@@ -138,10 +140,20 @@ bool RenameNoReplace(std::string_view from, std::string_view to) {
     bool sameEntry = lstat(targetPath.c_str(), &targetInfo) == 0 && SameEntry(sourceInfo, targetInfo);
     bool caseOnly = host::FoldName(target->givenName) == host::FoldName(source->givenName);
     if (!sameEntry && !caseOnly) {
-        return false;
+        return EEXIST;
     }
     const std::string storedSource = StoredPath(*source);
-    return ChangeCase(target->folder, storedSource, targetPath);
+    return ChangeCase(target->folder, storedSource, targetPath) ? 0 : EEXIST;
+}
+
+} // namespace
+
+bool RenameNoReplace(std::string_view from, std::string_view to) {
+    return Rename(from, to, true) == 0;
+}
+
+int RenameItemNoReplace(std::string_view from, std::string_view to) {
+    return Rename(from, to, false);
 }
 
 } // namespace platform

@@ -47,8 +47,14 @@ std::optional<std::string> TreeCopier::CopyEntry(const PlannedEntry& plan, const
     // folders opened on the way down.
     const Source source{AT_FDCWD, plan.hostPath, plan.hostPath, plan.name};
     switch (plan.kind) {
-    case SourceKind::File:
-        return m_files.Copy(plan.hostPath, folder, plan.name, names, result);
+    case SourceKind::File: {
+        struct stat copied {};
+        auto given = m_files.Copy(plan.hostPath, folder, plan.name, names, result, &copied);
+        if (given) {
+            Record(plan.hostPath, copied);
+        }
+        return given;
+    }
     case SourceKind::Folder:
         return CopyFolder(source, folder, names, result);
     case SourceKind::Symlink:
@@ -62,18 +68,24 @@ std::optional<std::string> TreeCopier::CopyAsFound(const Source& source, const s
                                                    EntryResult& result) {
     struct stat info {};
     if (fstatat(source.folderFd, source.at.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        m_context.Refuse(texts::CopyError(source.name, texts::ReasonOf(errno)), result);
+        m_context.Refuse(m_context.ItemError(source.name, texts::ReasonOf(errno)), result);
         return std::nullopt;
     }
     if (S_ISLNK(info.st_mode)) {
         return CopySymlink(source, folder, names, result);
     }
     if (S_ISREG(info.st_mode)) {
-        return m_files.Copy(PathInOpenFolder(source.folderFd, source.at, source.path), folder, source.name,
-                            names, result);
+        struct stat copied {};
+        auto given = m_files.Copy(PathInOpenFolder(source.folderFd, source.at, source.path), folder,
+                                  source.name, names, result, &copied);
+        if (given) {
+            Record(source.path, copied);
+        }
+        return given;
     }
-    m_context.Refuse(texts::CopyError(source.name, S_ISDIR(info.st_mode) ? texts::ReasonOf(openError)
-                                                                         : std::string(texts::kNotRegular)),
+    m_context.Refuse(m_context.ItemError(source.name, S_ISDIR(info.st_mode)
+                                                          ? texts::ReasonOf(openError)
+                                                          : std::string(texts::kNotRegular)),
                      result);
     return std::nullopt;
 }
@@ -103,13 +115,15 @@ std::optional<std::string> TreeCopier::CopyFolder(const Source& source, const st
                 },
                 &error);
         }
-        if (!given && !m_context.RetryAfter(texts::CopyError(source.name, texts::ReasonOf(error)), result)) {
+        if (!given &&
+            !m_context.RetryAfter(m_context.ItemError(source.name, texts::ReasonOf(error)), result)) {
             return std::nullopt;
         }
     }
+    Record(source.path, info);
     std::string destination = JoinHostPath(folder, *given);
     while (!opened &&
-           m_context.RetryAfter(texts::CopyError(source.name, texts::ReasonOf(openError)), result)) {
+           m_context.RetryAfter(m_context.ItemError(source.name, texts::ReasonOf(openError)), result)) {
         opened = UniqueFd(FileIo().OpenAt(source.folderFd, source.at.c_str(), kReadFolder));
         openError = errno;
     }
@@ -125,7 +139,7 @@ void TreeCopier::CopyChildren(int folderFd, const Source& source, const std::str
                               EntryResult& result) {
     std::optional<std::vector<std::string>> children;
     while (!(children = NamesInFolder(folderFd))) {
-        if (!m_context.RetryAfter(texts::CopyError(source.name, texts::ReasonOf(errno)), result)) {
+        if (!m_context.RetryAfter(m_context.ItemError(source.name, texts::ReasonOf(errno)), result)) {
             return;
         }
     }
@@ -141,15 +155,19 @@ void TreeCopier::CopyChildren(int folderFd, const Source& source, const std::str
         }
         struct stat info {};
         if (fstatat(folderFd, child.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            m_context.Refuse(texts::CopyError(child, texts::ReasonOf(errno)), result);
+            m_context.Refuse(m_context.ItemError(child, texts::ReasonOf(errno)), result);
         } else if (S_ISREG(info.st_mode)) {
-            m_files.Copy(PathInOpenFolder(folderFd, child, inner.path), destination, child, names, result);
+            struct stat copied {};
+            if (m_files.Copy(PathInOpenFolder(folderFd, child, inner.path), destination, child, names, result,
+                             &copied)) {
+                Record(inner.path, copied);
+            }
         } else if (S_ISDIR(info.st_mode)) {
             CopyFolder(inner, destination, names, result);
         } else if (S_ISLNK(info.st_mode)) {
             CopySymlink(inner, destination, names, result);
         } else {
-            m_context.Refuse(texts::CopyError(child, texts::kNotRegular), result);
+            m_context.Refuse(m_context.ItemError(child, texts::kNotRegular), result);
         }
     }
 }
@@ -174,16 +192,23 @@ std::optional<std::string> TreeCopier::CopySymlink(const Source& source, const s
         }
         if (given) {
             KeepTimes(JoinHostPath(folder, *given), info, AT_SYMLINK_NOFOLLOW);
+            Record(source.path, info);
             return given;
         }
         if (error == EPERM || error == EOPNOTSUPP) {
             // FAT and exFAT have no links at all; trying again cannot help.
-            m_context.Refuse(texts::CopyError(source.name, texts::kNoSymlinks), result);
+            m_context.Refuse(m_context.ItemError(source.name, texts::kNoSymlinks), result);
             return std::nullopt;
         }
-        if (!m_context.RetryAfter(texts::CopyError(source.name, texts::ReasonOf(error)), result)) {
+        if (!m_context.RetryAfter(m_context.ItemError(source.name, texts::ReasonOf(error)), result)) {
             return std::nullopt;
         }
+    }
+}
+
+void TreeCopier::Record(const std::string& path, const struct stat& info) {
+    if (m_copied != nullptr) {
+        m_copied->Note(path, info);
     }
 }
 

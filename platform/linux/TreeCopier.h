@@ -2,6 +2,7 @@
 
 #include "platform/linux/CopyScan.h"
 #include "platform/linux/FileCopier.h"
+#include "platform/linux/MovedSources.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ namespace platform::host {
 class TreeCopier {
 public:
     TreeCopier(OperationContext& context, FileCopier& files) : m_context(context), m_files(files) {}
+
+    /// Notes every source copied into `copied` (a move deletes only those); null notes nothing.
+    void RecordInto(CopiedSources* copied) { m_copied = copied; }
 
     /// Copies `plan` into `folder`; the name it was given there, or nullopt when it was not copied
     /// (a folder is given its name as soon as it is made, even when some of its contents fail).
@@ -41,9 +45,12 @@ private:
     void CopyChildren(int folderFd, const Source& source, const std::string& destination,
                       EntryResult& result);
 
+    void Record(const std::string& path, const struct stat& info);
+
     OperationContext& m_context;
     FileCopier& m_files;
     const PlannedEntry* m_plan = nullptr;
+    CopiedSources* m_copied = nullptr;
 };
 
 } // namespace platform::host

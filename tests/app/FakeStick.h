@@ -22,6 +22,8 @@ public:
     }
 
     const fakes::TempDir& Stick() const { return m_stick; }
+    /// The folder behind C:.
+    const fakes::TempDir& System() const { return m_system; }
     fakes::FakeVolumes& Volumes() { return m_volumes; }
 
 private:

@@ -26,6 +26,7 @@ public:
     CFileListCtrl& List() { return *m_dlg->m_fileList; }
     fakes::ScriptedLaunchUi& Ui() { return m_ui; }
     const fakes::TempDir& Stick() const { return m_stick.Stick(); }
+    const fakes::TempDir& System() const { return m_stick.System(); }
     fakes::FakeVolumes& Volumes() { return m_stick.Volumes(); }
 
     std::string Current() { return List().GetCurrentPath(); }

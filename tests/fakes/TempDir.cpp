@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fakes {
 
@@ -34,8 +36,21 @@ std::vector<std::string> SortedNames(const std::filesystem::path& folder) {
     return names;
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kolva-test-XXXXXX").string();
+std::filesystem::path OtherFileSystemThan(const std::filesystem::path& folder) {
+    const std::filesystem::path shared = "/dev/shm";
+    struct stat here {};
+    struct stat there {};
+    if (stat(folder.c_str(), &here) != 0 || stat(shared.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev || access(shared.c_str(), W_OK | X_OK) != 0) {
+        return {};
+    }
+    return shared;
+}
+
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& under) {
+    std::string pattern = (under / "kolva-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         throw std::runtime_error("mkdtemp failed");
     }

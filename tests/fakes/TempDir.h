@@ -14,10 +14,16 @@ std::string ReadBytes(const std::filesystem::path& path);
 /// The names in a folder, in byte order.
 std::vector<std::string> SortedNames(const std::filesystem::path& folder);
 
+/// A folder on another file system than `folder` that temporary folders can be made in (the shared
+/// memory one); empty when there is none. Moves between file systems are tested there.
+std::filesystem::path OtherFileSystemThan(const std::filesystem::path& folder);
+
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
 public:
     TempDir();
+    /// The same under another folder.
+    explicit TempDir(const std::filesystem::path& under);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -376,7 +376,7 @@ TEST_F(CopyTest, CancelInTheMiddleOfALargeFileLeavesNoPartialFile) {
 
 TEST_F(CopyTest, OtherOperationsAreRefused) {
     temp.WriteFile("a.txt", "a");
-    EXPECT_NE(Run(platform::FO_MOVE, {OnC("a.txt")}, OnC("dst"), optest::kDropFlags), 0);
+    EXPECT_NE(Run(platform::FO_RENAME, {OnC("a.txt")}, OnC("dst"), optest::kDropFlags), 0);
     EXPECT_EQ(ui.errors, std::vector<std::string>{std::string(texts::kUnsupported)});
     EXPECT_EQ(records.at(0).outcome, EntryOutcome::Failed);
     EXPECT_TRUE(Exists("a.txt"));

@@ -4,9 +4,11 @@
 #include "tests/platform/FatImage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +68,20 @@ TEST_F(EjectTest, AFileHeldOpenKeepsTheStickAndNamesTheProgram) {
     EXPECT_TRUE(IsMountPoint(stick));
     close(held);
     EXPECT_TRUE(EjectVolume(stick.string()).Ejected());
+}
+
+TEST_F(EjectTest, AFileHeldOnlyForAMomentDoesNotStopTheEject) {
+    fakes::WriteBytes(stick / "clip.mp4", "video");
+    const int held = open((stick / "clip.mp4").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    std::thread reader([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        close(held);
+    });
+    const auto outcome = EjectVolume(stick.string());
+    reader.join();
+    EXPECT_TRUE(outcome.Ejected()) << outcome.message;
+    EXPECT_FALSE(IsMountPoint(stick));
 }
 
 TEST_F(EjectTest, AWorkingFolderOnTheStickKeepsItToo) {

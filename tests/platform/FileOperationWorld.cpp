@@ -38,7 +38,7 @@ int FileOperationWorld::Run(unsigned wFunc, const std::vector<std::string>& sour
     platform::SHFILEOPSTRUCTA operation;
     operation.wFunc = wFunc;
     operation.pFrom = list.data();
-    operation.pTo = wFunc == platform::FO_COPY ? target.c_str() : nullptr;
+    operation.pTo = wFunc != platform::FO_DELETE ? target.c_str() : nullptr;
     operation.fFlags = flags;
     operation.shownEntries = listed;
     int result = platform::SHFileOperationA(&operation, list.size(), *shownTo, &records);

@@ -38,6 +38,10 @@ protected:
              unsigned flags = kDropFlags) {
         return Run(platform::FO_COPY, sources, target, flags);
     }
+    int Move(const std::vector<std::string>& sources, const std::string& target,
+             unsigned flags = kDropFlags) {
+        return Run(platform::FO_MOVE, sources, target, flags);
+    }
     int Delete(const std::vector<std::string>& sources, unsigned flags = kDropFlags) {
         return Run(platform::FO_DELETE, sources, {}, flags);
     }

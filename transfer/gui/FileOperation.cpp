@@ -1,8 +1,10 @@
 // CFileListCtrl::RunFileOperation: the one place where the window changes files.
 #include "app/CMainDlg.h"
 #include "browser/CFileListCtrl.h"
+#include "platform/PathList.h"
 #include "platform/shell/ShellFolder.h"
 #include "transfer/HeldRenames.h"
+#include "transfer/PathListOps.h"
 #include "transfer/ShellOperation.h"
 #include "transfer/gui/OperationRunner.h"
 
@@ -20,7 +22,28 @@ std::string FolderPathOf(platform::LPCITEMIDLIST location) {
     return path;
 }
 
+// After a move the folder the entries came from has changed too.
+bool TakesFrom(const std::string& list, const std::string& folder) {
+    if (folder.empty()) {
+        return false;
+    }
+    const auto entries = platform::SplitPathList(list.data(), list.size());
+    if (!entries) {
+        return false;
+    }
+    for (std::string_view entry : *entries) {
+        if (IsDirectChildOf(entry, folder) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+std::string CFileListCtrl::CurrentFolderPath() const {
+    return FolderPathOf(m_currentIdList);
+}
 
 int CFileListCtrl::RunFileOperation(const char* pathList, size_t capacity, const char* target, unsigned wFunc,
                                     unsigned flags) {
@@ -38,7 +61,9 @@ int CFileListCtrl::RunFileOperation(const char* pathList, size_t capacity, const
     request.owner = g_pMainDlg;
     RunWithDialogs(g_pMainDlg, wFunc,
                    [&request](platform::IFileOperationUi& ui) { RunShellOperation(request, ui); });
-    if (target != nullptr && (m_currentPath == folder || FolderPathOf(m_currentIdList) == folder)) {
+    const std::string shown = CurrentFolderPath();
+    if ((target != nullptr && (m_currentPath == folder || shown == folder)) ||
+        (wFunc == platform::FO_MOVE && (TakesFrom(list, m_currentPath) || TakesFrom(list, shown)))) {
         NavigateTo("");
     }
     return 1;

@@ -21,8 +21,8 @@ inline platform::IFileOperationUi& FileOperationDialogs() {
 }
 using ScopedFileOperationDialogs = platform::ScopedService<platform::IFileOperationUi>;
 
-/// The window that owns the dialogs of the operation under way, and its kind (FO_COPY or FO_DELETE),
-/// for the length of a scope; the dialogs take their parent and titles from it.
+/// The window that owns the dialogs of the operation under way, and its kind (FO_COPY, FO_MOVE or
+/// FO_DELETE), for the length of a scope; the dialogs take their parent and titles from it.
 class ScopedDialogOwner {
 public:
     ScopedDialogOwner(QWidget* owner, unsigned wFunc);

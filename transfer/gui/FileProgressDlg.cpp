@@ -27,6 +27,7 @@ constexpr int kWidth = 380;
 CFileProgressDlg::CFileProgressDlg(QWidget* parent, unsigned wFunc, uint64_t totalBytes)
     : QDialog(parent), m_totalBytes(totalBytes) {
     setWindowTitle(wFunc == platform::FO_DELETE ? QStringLiteral("削除しています...")
+                   : wFunc == platform::FO_MOVE ? QStringLiteral("移動しています...")
                                                 : QStringLiteral("コピーしています..."));
     setWindowModality(Qt::ApplicationModal);
     setFont(DialogFont(kTemplatePointSize));

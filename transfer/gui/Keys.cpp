@@ -1,10 +1,14 @@
 // The list's own keys. Each command acts first; then the list's usual handling (moving the selection,
-// finding an item by its first letters) follows for every key, as in the system's list.
+// finding an item by its first letters) follows for every key, as in the system's list. The keys of
+// editing (the clipboard, select all, rename, the context menu) are the list's alone: its usual
+// handling would copy the focused item's text over the files just put on the clipboard.
 #include "app/CMainDlg.h"
 #include "browser/CFileListCtrl.h"
 #include "platform/FileOperation.h"
 #include "transfer/HeldRenames.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <cstring>
@@ -48,8 +52,58 @@ size_t PathListBytes(const char* list) {
 } // namespace
 
 void CFileListCtrl::keyPressEvent(QKeyEvent* event) {
+    // A key the rename's editor passed on (Enter, which also commits the name) is not the list's: Enter
+    // would open the item being renamed.
+    if (IsRenaming() && !hasFocus()) {
+        event->ignore();
+        return;
+    }
+    if (OnEditKey(*event)) {
+        event->accept();
+        return;
+    }
     OnKeyDown(VirtualKeyOf(*event), event->isAutoRepeat() ? 2 : 1, 0);
     QListView::keyPressEvent(event);
+}
+
+bool CFileListCtrl::OnEditKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int key = event.key();
+    if (modifiers == Qt::ControlModifier) {
+        switch (key) {
+        case Qt::Key_C:
+        case Qt::Key_Insert:
+            CopySelectionToClipboard(false);
+            return true;
+        case Qt::Key_X:
+            CopySelectionToClipboard(true);
+            return true;
+        case Qt::Key_V:
+            PasteFromClipboard();
+            return true;
+        case Qt::Key_A:
+            selectAll();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (modifiers == Qt::ShiftModifier && key == Qt::Key_Insert) {
+        PasteFromClipboard();
+        return true;
+    }
+    if ((modifiers == Qt::NoModifier && key == Qt::Key_Menu) ||
+        (modifiers == Qt::ShiftModifier && key == Qt::Key_F10)) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QCoreApplication::sendEvent(this, &menu);
+        return true;
+    }
+    if (modifiers == Qt::NoModifier && key == Qt::Key_F2) {
+        BeginRename();
+        return true;
+    }
+    return false;
 }
 
 void CFileListCtrl::OnKeyDown(int nChar, int, int) {

@@ -34,8 +34,9 @@ public:
 
     platform::ErrorAnswer ReportError(std::string_view message, bool canRetry) override {
         QMessageBox box(DialogParent());
-        box.setWindowTitle(DialogOperation() == platform::FO_DELETE
-                               ? QStringLiteral("ファイルの削除エラー")
+        box.setWindowTitle(DialogOperation() == platform::FO_DELETE ? QStringLiteral("ファイルの削除エラー")
+                           : DialogOperation() == platform::FO_MOVE
+                               ? QStringLiteral("ファイルの移動エラー")
                                : QStringLiteral("ファイルのコピー エラー"));
         box.setIcon(QMessageBox::Critical);
         box.setTextFormat(Qt::PlainText);
