@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <algorithm>
 
@@ -121,7 +122,7 @@ void SmallIconDelegate::PaintName(QPainter* painter, const QStyleOptionViewItem&
 void SmallIconDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     if (m_header == nullptr) {
-        PaintName(painter, option, index, option.rect);
+        PaintName(painter, option, index, NameCell(option.rect));
         return;
     }
     const int left = option.rect.left();
@@ -146,4 +147,40 @@ void SmallIconDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                           option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
         painter->restore();
     }
+}
+
+QRect SmallIconDelegate::NameCell(const QRect& item) const {
+    if (m_header == nullptr) {
+        return item;
+    }
+    const int name = static_cast<int>(DetailsColumn::Name);
+    return {item.left() + m_header->sectionPosition(name), item.top(), m_header->sectionSize(name),
+            item.height()};
+}
+
+QWidget* SmallIconDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                         const QModelIndex&) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setObjectName(QStringLiteral("renameEditor"));
+    editor->setFrame(true);
+    return editor;
+}
+
+void SmallIconDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    // Filled once, when the editor opens: a live update meanwhile does not overwrite what is typed.
+    if (line == nullptr || line->property("kolvaFilled").toBool()) {
+        return;
+    }
+    line->setProperty("kolvaFilled", true);
+    line->setText(index.data(Qt::EditRole).toString());
+}
+
+void SmallIconDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex&) const {
+    const QRect cell = NameCell(option.rect);
+    const int left = cell.left() + kCellPadding + kSmallIcon + kIconTextGap - 2;
+    const int width = std::max(cell.right() - left, 4 * option.fontMetrics.averageCharWidth());
+    const int height = std::max(cell.height(), editor->sizeHint().height());
+    editor->setGeometry(left, cell.top() + (cell.height() - height) / 2, width, height);
 }

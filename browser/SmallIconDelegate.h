@@ -24,12 +24,20 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    /// The rename editor lies over the name, right of the icon.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
 
     /// The text a column shows for a row (the name column: the row's text, a video's title).
     QString ColumnText(int row, DetailsColumn column) const;
 
 private:
     const ItemDetails* Details(int row) const;
+    /// Where the name is drawn in an item's rectangle: the first column, or the whole cell.
+    QRect NameCell(const QRect& item) const;
     void PaintName(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                    const QRect& cell) const;
 

@@ -29,7 +29,7 @@ ListViewModes::ListViewModes(CFileListCtrl* list)
                                            list->verticalScrollMode(),
                                            list->itemDelegate()},
       m_delegate(new SmallIconDelegate(list->Model(), this)), m_columns(new QStandardItemModel(0, 4, this)),
-      m_header(new QHeaderView(Qt::Horizontal, list)) {
+      m_header(new QHeaderView(Qt::Horizontal, list)), m_viewport(list->viewport()) {
     for (int column = 0; column < kDetailsColumnCount; ++column) {
         m_columns->setHorizontalHeaderItem(column,
                                            new QStandardItem(QString::fromUtf8(kColumnTitles[column])));
@@ -56,7 +56,7 @@ ListViewModes::ListViewModes(CFileListCtrl* list)
     });
     // The header scrolls sideways with the rows under it.
     connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, m_header, &QHeaderView::setOffset);
-    list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 int ListViewModes::HeaderHeight() const {
@@ -133,7 +133,8 @@ void ListViewModes::PlaceHeader() {
 }
 
 bool ListViewModes::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_list->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    // The viewport has events while the list is being destroyed, when the list must not be asked for it.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == m_viewport) {
         PlaceHeader();
     }
     return QObject::eventFilter(watched, event);

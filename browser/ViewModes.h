@@ -61,6 +61,7 @@ private:
     SmallIconDelegate* m_delegate;
     QStandardItemModel* m_columns;
     QHeaderView* m_header;
+    QWidget* m_viewport;
     FileView m_mode = FileView::LargeIcons;
     int m_sortColumn = static_cast<int>(DetailsColumn::Name);
     bool m_descending = false;

@@ -11,6 +11,7 @@
 
 #include <QActionGroup>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -220,6 +221,30 @@ TEST_F(ViewMenuTest, DetailsShowAVideoByItsTitleWithItsSizeTypeAndTime) {
     m_window.Go("P:\\MP_ROOT");
     EXPECT_EQ(Column("100MNV01", DetailsColumn::Size), QString());
     EXPECT_EQ(Column("100MNV01", DetailsColumn::Type), QStringLiteral("ファイル フォルダ"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewMenuTest, RenameInDetailsEditsTheNameBesideItsIcon) {
+    m_window.Stick().WriteFile("A/old.txt", "x");
+    m_window.Go("P:\\A");
+    Choose("詳細(&D)");
+    m_window.Select({"old.txt"});
+    ASSERT_TRUE(m_window.List().BeginRename());
+    const QModelIndex index = m_window.List().Model()->index(m_window.RowOf("old.txt"));
+    auto* editor = qobject_cast<QLineEdit*>(m_window.List().indexWidget(index));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("old.txt"));
+    const QRect item = m_window.List().visualRect(index);
+    const int nameWidth = m_window.List().DetailsHeader()->sectionSize(static_cast<int>(DetailsColumn::Name));
+    EXPECT_GT(editor->geometry().left(), item.left() + 16);
+    EXPECT_LE(editor->geometry().right(), item.left() + nameWidth);
+    editor->setText(QStringLiteral("new.txt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(fs::exists(m_window.Stick().Path() / "A/new.txt"));
+    QTRY_VERIFY(m_window.RowOf("new.txt") >= 0);
 }
 
 } // namespace
