@@ -42,6 +42,12 @@ public:
     void OnViewCommand();
     /// Routes a command id of a toolbar button to its handler.
     void OnCommand(int id);
+    /// Takes `steps` Back (or Forward) steps at once, as an entry of the buttons' history lists does:
+    /// the stacks end as that many single steps leave them, and only the location reached is listed.
+    void OnNavHistorySteps(bool back, int steps);
+    /// The menus of the Views button and of the Back and Forward arrows.
+    QMenu* GetViewMenu() const { return m_viewMenu; }
+    QMenu* GetHistoryMenu(bool back) const { return back ? m_backMenu : m_forwardMenu; }
 
     /// Shows a message at the left of the status bar, beside the counts, for `timeoutMs` (0: until the
     /// next message, or until it is cleared).
@@ -105,6 +111,8 @@ private:
     void OnNavigated(const QString& location);
     void OnEjectFinished(bool ejected, const QString& message);
     void OnNavHistory(bool back);
+    void CreateButtonMenus();
+    void FillHistoryMenu(QMenu* menu, bool back);
     void CreateShortcuts();
     /// The mouse's back and forward buttons, wherever in the window they are pressed.
     bool OnNavMouseButton(QMouseEvent* event);
@@ -114,6 +122,9 @@ private:
     QMenu* m_systemMenu = nullptr;
     QAction* m_addressLabelAction = nullptr;
     QShortcut* m_addressShortcut = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_backMenu = nullptr;
+    QMenu* m_forwardMenu = nullptr;
     CStatusPanes* m_statusPanes = nullptr;
     FolderCounter m_folderCounter;
     QString m_goMessage; ///< what the status bar says of the last Go that failed

@@ -3,6 +3,7 @@
 #include "app/Resources.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -69,9 +70,17 @@ CNavButton::CNavButton(CNavButtonAction* action, uint8_t style, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setIconSize(kImageSize);
     setToolButtonStyle((style & BTNS_SHOWTEXT) ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-    // A split button reserves room for its arrow; without a menu a press there does nothing.
-    if ((style & BTNS_DROPDOWN) && !(style & BTNS_WHOLEDROPDOWN)) {
+    ApplyPopupMode();
+}
+
+void CNavButton::ApplyPopupMode() {
+    // A split button reserves room for its arrow, which opens the action's menu; a whole drop-down
+    // button opens it wherever it is pressed and gives no command of its own. (Qt picks a mode of its
+    // own when an action first gets a menu, so this runs again then.)
+    if ((m_style & BTNS_DROPDOWN) && !(m_style & BTNS_WHOLEDROPDOWN)) {
         setPopupMode(QToolButton::MenuButtonPopup);
+    } else if (m_style & BTNS_WHOLEDROPDOWN) {
+        setPopupMode(QToolButton::InstantPopup);
     }
 }
 
@@ -211,5 +220,14 @@ CNavButton* CNavToolBar::GetButton(int idCommand) const {
 void CNavToolBar::SetButtonEnabled(int idCommand, bool enabled) {
     if (CNavButtonAction* action = GetButtonAction(idCommand)) {
         action->setEnabled(enabled);
+    }
+}
+
+void CNavToolBar::SetButtonMenu(int idCommand, QMenu* menu) {
+    if (CNavButtonAction* action = GetButtonAction(idCommand)) {
+        action->setMenu(menu);
+    }
+    if (CNavButton* button = GetButton(idCommand)) {
+        button->ApplyPopupMode();
     }
 }

@@ -4,6 +4,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+
+class QMenu;
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -46,12 +48,15 @@ private:
     uint8_t m_style;
 };
 
-/// A toolbar button that can show a drop-down arrow that opens nothing.
+/// A toolbar button that can show a drop-down arrow: beside its image (a split button, whose arrow
+/// opens the menu and whose image gives the command) or over the whole button (which only opens it).
 class CNavButton : public QToolButton {
     Q_OBJECT
 public:
     CNavButton(CNavButtonAction* action, uint8_t style, QWidget* parent);
     int GetCommand() const { return m_command; }
+    /// The popup mode the button's style asks for.
+    void ApplyPopupMode();
 
     QSize sizeHint() const override;
 
@@ -82,6 +87,8 @@ public:
     CNavButton* GetButton(int idCommand) const;
     /// Sets or clears TBSTATE_ENABLED of a button.
     void SetButtonEnabled(int idCommand, bool enabled);
+    /// Gives a drop-down button the menu its arrow opens (the toolbar's overflow lists it as a submenu).
+    void SetButtonMenu(int idCommand, QMenu* menu);
 
 signals:
     void Command(int idCommand);

@@ -34,6 +34,7 @@ int CMainDlg::CreateNavigationBar() {
     if (CreateNavToolBar() != 0 || CreateAddressToolBar() != 0) {
         return -1;
     }
+    CreateButtonMenus();
     CreateReBar();
     return 0;
 }

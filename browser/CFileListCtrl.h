@@ -18,7 +18,10 @@
 #include <thread>
 
 class CFileDropSource;
+class ListViewModes;
 class LiveFolder;
+class QHeaderView;
+enum class FileView : int;
 struct FolderChangeSet;
 enum class FolderLoss;
 
@@ -200,6 +203,18 @@ public:
     bool EjectDrive(int driveIndex);
     bool IsEjecting() const { return m_ejecting; }
 
+    // Views (browser/ViewModes.cpp). Large icons are the list as made; the list view, and the details
+    // view with its column header, are set up the first time they are chosen. The choice and the
+    // sort order last as long as the list; the order holds in every view.
+
+    void SetViewMode(FileView mode);
+    FileView GetViewMode() const;
+    /// The column header of the details view; nullptr until a view other than large icons is chosen.
+    QHeaderView* DetailsHeader() const;
+    /// Sorts the items by a column of the details view (DetailsColumn): another column ascending, the
+    /// column sorted by already the other way round.
+    void SortByColumn(int column);
+
 signals:
     /// A navigation succeeded; `location` is the canonical location string (may be empty).
     void Navigated(const QString& location);
@@ -279,6 +294,7 @@ private:
     std::set<std::string> m_ownPassing; ///< items under this program's title renames at the last listing
     std::thread m_ejectThread;
     bool m_ejecting = false;
+    ListViewModes* m_viewModes = nullptr;
 };
 
 /// The location string as the user sees it (UTF-16).

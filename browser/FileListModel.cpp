@@ -80,6 +80,7 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
 }
 
 void FileListModel::ResetRows(std::vector<ListRow> rows) {
+    PutInRowOrder(rows);
     beginResetModel();
     m_rows = std::move(rows);
     m_dropHilited.assign(m_rows.size(), false);
@@ -87,6 +88,7 @@ void FileListModel::ResetRows(std::vector<ListRow> rows) {
 }
 
 void FileListModel::UpdateRows(std::vector<ListRow> rows) {
+    PutInRowOrder(rows);
     constexpr size_t kNone = static_cast<size_t>(-1);
     std::unordered_map<std::string_view, size_t> fresh;
     fresh.reserve(rows.size());
@@ -194,4 +196,46 @@ void FileListModel::SetDropHilited(int row, bool hilited) {
 
 bool FileListModel::IsDropHilited(int row) const {
     return Row(row) != nullptr && m_dropHilited[static_cast<size_t>(row)];
+}
+
+void FileListModel::PutInRowOrder(std::vector<ListRow>& rows) const {
+    if (!m_rowOrder || rows.size() < 2) {
+        return;
+    }
+    const std::vector<size_t> order = m_rowOrder(rows);
+    std::vector<ListRow> ordered;
+    ordered.reserve(rows.size());
+    for (const size_t row : order) {
+        ordered.push_back(std::move(rows[row]));
+    }
+    rows = std::move(ordered);
+}
+
+void FileListModel::SetRowOrder(RowOrder rowOrder) {
+    m_rowOrder = std::move(rowOrder);
+    if (!m_rowOrder || m_rows.size() < 2) {
+        return;
+    }
+    const std::vector<size_t> order = m_rowOrder(m_rows);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRow(m_rows.size());
+    std::vector<ListRow> rows;
+    std::vector<bool> hilited;
+    rows.reserve(m_rows.size());
+    hilited.reserve(m_rows.size());
+    for (size_t at = 0; at < order.size(); ++at) {
+        newRow[order[at]] = static_cast<int>(at);
+        rows.push_back(std::move(m_rows[order[at]]));
+        hilited.push_back(m_dropHilited[order[at]]);
+    }
+    m_rows = std::move(rows);
+    m_dropHilited = std::move(hilited);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from) {
+        to.push_back(index.isValid() ? this->index(newRow[static_cast<size_t>(index.row())]) : index);
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

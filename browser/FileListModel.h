@@ -58,8 +58,16 @@ public:
     void SetDropHilited(int row, bool hilited);
     bool IsDropHilited(int row) const;
 
+    /// Row numbers of a batch of rows in the order they are to be shown.
+    using RowOrder = std::function<std::vector<size_t>(const std::vector<ListRow>&)>;
+    /// Shows the rows in another order than the listing's (the details view's sorting): the rows on
+    /// show are put in it now, their selection and the current row moving with them, and every later
+    /// batch arrives in it. Without one (the start), rows keep the listing's order.
+    void SetRowOrder(RowOrder rowOrder);
+
 private:
     int Icon(size_t row) const;
+    void PutInRowOrder(std::vector<ListRow>& rows) const;
 
     // Icons are looked up as rows are drawn, which data() does.
     mutable std::vector<ListRow> m_rows;
@@ -67,4 +75,5 @@ private:
     const platform::SystemImageList* m_images = nullptr;
     std::function<int(const ListRow&)> m_iconLookUp;
     std::function<bool(int, const QString&)> m_renamer;
+    RowOrder m_rowOrder;
 };

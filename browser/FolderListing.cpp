@@ -222,3 +222,26 @@ int RowIcon(LPCITEMIDLIST locationIdList, const ListRow& row) {
     }
     return info.iIcon;
 }
+
+bool CanOpenLocation(const BrowseContext& context, const std::string& location) {
+    std::optional<Resolved> resolved = Resolve(context, location);
+    if (!resolved) {
+        return false;
+    }
+    std::unique_ptr<platform::IEnumIDList> enumerator;
+    constexpr uint32_t kWanted =
+        platform::SHCONTF_FOLDERS | platform::SHCONTF_NONFOLDERS | platform::SHCONTF_INCLUDEHIDDEN;
+    return resolved->folder->EnumObjects(kWanted, &enumerator) == S_OK && enumerator;
+}
+
+std::string LocationDisplayName(const BrowseContext& context, const std::string& location) {
+    if (std::optional<Resolved> resolved = Resolve(context, location)) {
+        platform::SHFILEINFOA info;
+        if (platform::SHGetFileInfoA(resolved->idList.get(), 0, &info, sizeof(info),
+                                     platform::SHGFI_PIDL | platform::SHGFI_DISPLAYNAME) != 0) {
+            return info.szDisplayName;
+        }
+    }
+    // A location gone since it was left still has its last name to be known by.
+    return FallbackText(location);
+}

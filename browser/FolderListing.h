@@ -42,6 +42,14 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
                                           const std::string& currentPath,
                                           const KnownVideoTexts* known = nullptr);
 
+/// True when ListLocation would get as far as enumerating the location: it resolves, binds and opens.
+/// Reads none of its items.
+bool CanOpenLocation(const BrowseContext& context, const std::string& location);
+
+/// The name a location is shown under (a folder's own name, a drive's label, a special folder's name);
+/// for a location that cannot be resolved, the last part of its string.
+std::string LocationDisplayName(const BrowseContext& context, const std::string& location);
+
 /// The icon index of a listed row, from the system image list as the shell gives it for the item;
 /// `locationIdList` is the listing's location. 0 when the item cannot be described.
 int RowIcon(LPCITEMIDLIST locationIdList, const ListRow& row);

@@ -309,176 +309,172 @@ TEST_F(EditTest, PropertiesAndEjectAreCarriedOutByTheWindow) {
         if (List().ItemData(row)->parsingName == "P:\\") {
             List().selectionModel()->select(List().Model()->index(row), QItemSelectionModel::ClearAndSelect);
         }
-}
-// The fake stick is a folder, no volume: the window tries and says why it cannot.
-ASSERT_TRUE(QTest::qWaitFor([&] { return ejected.size() == 1; }, 20000));
-EXPECT_FALSE(ejected[0][0].toBool());
-EXPECT_TRUE(ejected[0][1].toString().contains(QStringLiteral("マウントされたボリュームではない")))
-    << ejected[0][1].toString().toStdString();
-Choose("eject");
-ASSERT_EQ(eject.size(), 2);
+    }
+    // The fake stick is a folder, no volume: the window tries and says why it cannot.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ejected.size() == 1; }, 20000));
+    EXPECT_FALSE(ejected[0][0].toBool());
+    EXPECT_TRUE(ejected[0][1].toString().contains(QStringLiteral("マウントされたボリュームではない")))
+        << ejected[0][1].toString().toStdString();
+    Choose("eject");
+    ASSERT_EQ(eject.size(), 2);
     EXPECT_EQ(eject[1][0].toString(), QStringLiteral("P:\\"));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-    return ejected.size() == 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ejected.size() == 2; }, 20000));
     qDeleteAll(m_window.Dlg().findChildren<QMessageBox*>());
-    }
+}
 
-    TEST_F(EditTest, DeleteAndOpenWithAreTheKeysAndTheDialogsActions) {
-        fakes::RecordingFileOperations shell;
-        platform::ScopedFileOperationService installed(shell);
-        m_window.Select({"note.txt"});
-        Choose("delete");
-        ASSERT_EQ(shell.calls.size(), 1u);
-        EXPECT_EQ(shell.calls[0].wFunc, platform::FO_DELETE);
-        EXPECT_EQ(shell.calls[0].flags, 0x4048u);
-        EXPECT_EQ(shell.calls[0].sources, Strings{"P:\\note.txt"});
+TEST_F(EditTest, DeleteAndOpenWithAreTheKeysAndTheDialogsActions) {
+    fakes::RecordingFileOperations shell;
+    platform::ScopedFileOperationService installed(shell);
+    m_window.Select({"note.txt"});
+    Choose("delete");
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].wFunc, platform::FO_DELETE);
+    EXPECT_EQ(shell.calls[0].flags, 0x4048u);
+    EXPECT_EQ(shell.calls[0].sources, Strings{"P:\\note.txt"});
 
-        fakes::RecordingLaunchService launcher;
-        platform::ScopedLaunchService installedLauncher(launcher);
-        launcher.apps = {{"viewer.desktop", "Viewer", "", true}};
-        m_window.Ui().choices = {platform::OpenWithChoice{0, false}};
-        m_window.Select({"note.txt"});
-        Choose("openWith");
-        ASSERT_EQ(m_window.Ui().offers.size(), 1u);
-        EXPECT_EQ(m_window.Ui().offers[0].fileName, "note.txt");
-        ASSERT_EQ(launcher.calls.size(), 1u);
-        EXPECT_EQ(launcher.calls[0].appId, "viewer.desktop");
-    }
+    fakes::RecordingLaunchService launcher;
+    platform::ScopedLaunchService installedLauncher(launcher);
+    launcher.apps = {{"viewer.desktop", "Viewer", "", true}};
+    m_window.Ui().choices = {platform::OpenWithChoice{0, false}};
+    m_window.Select({"note.txt"});
+    Choose("openWith");
+    ASSERT_EQ(m_window.Ui().offers.size(), 1u);
+    EXPECT_EQ(m_window.Ui().offers[0].fileName, "note.txt");
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0].appId, "viewer.desktop");
+}
 
-    TEST_F(EditTest, CopyAndCutPutTheFilesOnTheClipboardInTheDesktopsFormats) {
-        const std::string stick = m_window.Stick().Path().string();
-        // In the order of the list, each video's thumbnail after the rest.
-        const std::string uris = "file://" + stick + "/note.txt\r\nfile://" + stick +
-                                 "/M4V00001.MP4\r\nfile://" + stick + "/M4V00001.THM\r\n";
-        m_window.Select({"運動会.MP4", "note.txt"});
-        m_window.Key(Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(ClipboardData("text/uri-list"), uris);
-        EXPECT_EQ(ClipboardData(kGnomeCopiedFilesType), "copy\nfile://" + stick + "/note.txt\nfile://" +
-                                                            stick + "/M4V00001.MP4\nfile://" + stick +
-                                                            "/M4V00001.THM");
-        EXPECT_EQ(ClipboardData(kKdeCutSelectionType), "0");
-        // The names the list shows stay on the clipboard as text, the title among them.
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("note.txt\n運動会.MP4"));
+TEST_F(EditTest, CopyAndCutPutTheFilesOnTheClipboardInTheDesktopsFormats) {
+    const std::string stick = m_window.Stick().Path().string();
+    // In the order of the list, each video's thumbnail after the rest.
+    const std::string uris = "file://" + stick + "/note.txt\r\nfile://" + stick + "/M4V00001.MP4\r\nfile://" +
+                             stick + "/M4V00001.THM\r\n";
+    m_window.Select({"運動会.MP4", "note.txt"});
+    m_window.Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardData("text/uri-list"), uris);
+    EXPECT_EQ(ClipboardData(kGnomeCopiedFilesType), "copy\nfile://" + stick + "/note.txt\nfile://" + stick +
+                                                        "/M4V00001.MP4\nfile://" + stick + "/M4V00001.THM");
+    EXPECT_EQ(ClipboardData(kKdeCutSelectionType), "0");
+    // The names the list shows stay on the clipboard as text, the title among them.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("note.txt\n運動会.MP4"));
 
-        m_window.Key(Qt::Key_X, Qt::ControlModifier);
-        EXPECT_EQ(ClipboardData(kGnomeCopiedFilesType).substr(0, 4), "cut\n");
-        EXPECT_EQ(ClipboardData(kKdeCutSelectionType), "1");
-        EXPECT_EQ(ClipboardData("text/uri-list"), uris);
+    m_window.Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardData(kGnomeCopiedFilesType).substr(0, 4), "cut\n");
+    EXPECT_EQ(ClipboardData(kKdeCutSelectionType), "1");
+    EXPECT_EQ(ClipboardData("text/uri-list"), uris);
 
-        // Drives are no files: their names only, and no cut.
-        ASSERT_EQ(List().NavigateTo("マイ コンピュータ"), 0);
-        List().selectAll();
-        QGuiApplication::clipboard()->clear();
-        m_window.Key(Qt::Key_C, Qt::ControlModifier);
-        EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
-        EXPECT_EQ(ClipboardData("text/uri-list"), "");
-        QGuiApplication::clipboard()->clear();
-        m_window.Key(Qt::Key_X, Qt::ControlModifier);
-        EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
-    }
+    // Drives are no files: their names only, and no cut.
+    ASSERT_EQ(List().NavigateTo("マイ コンピュータ"), 0);
+    List().selectAll();
+    QGuiApplication::clipboard()->clear();
+    m_window.Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(ClipboardData("text/uri-list"), "");
+    QGuiApplication::clipboard()->clear();
+    m_window.Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
 
-    TEST_F(EditTest, APasteOntoTheStickGivesTheVideosTheConsolesNames) {
-        fakes::WriteTitledMp4(m_window.System().Path() / "clip.mp4", u"花火");
-        m_window.System().WriteFile("clip.THM", "its thumbnail");
-        // The thumbnail comes along though only the video is on the clipboard.
-        PutOnClipboard({m_window.System().Path() / "clip.mp4"}, false);
-        m_window.Go("P:\\MP_ROOT\\100MNV01");
-        m_window.Key(Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(OnStick("MP_ROOT/100MNV01"), (Strings{"M4V00001.MP4", "M4V00001.THM"}));
-        EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "MP_ROOT/100MNV01/M4V00001.THM"),
-                  "its thumbnail");
-        EXPECT_GE(m_window.RowOf("花火.MP4"), 0);
-        EXPECT_TRUE(fs::exists(m_window.System().Path() / "clip.mp4")); // a copy
-        EXPECT_TRUE(List().ClipboardHasFiles());                        // a copy can be pasted again
-    }
+TEST_F(EditTest, APasteOntoTheStickGivesTheVideosTheConsolesNames) {
+    fakes::WriteTitledMp4(m_window.System().Path() / "clip.mp4", u"花火");
+    m_window.System().WriteFile("clip.THM", "its thumbnail");
+    // The thumbnail comes along though only the video is on the clipboard.
+    PutOnClipboard({m_window.System().Path() / "clip.mp4"}, false);
+    m_window.Go("P:\\MP_ROOT\\100MNV01");
+    m_window.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(OnStick("MP_ROOT/100MNV01"), (Strings{"M4V00001.MP4", "M4V00001.THM"}));
+    EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "MP_ROOT/100MNV01/M4V00001.THM"), "its thumbnail");
+    EXPECT_GE(m_window.RowOf("花火.MP4"), 0);
+    EXPECT_TRUE(fs::exists(m_window.System().Path() / "clip.mp4")); // a copy
+    EXPECT_TRUE(List().ClipboardHasFiles());                        // a copy can be pasted again
+}
 
-    TEST_F(EditTest, APastedCutIsMovedAndLeavesTheClipboard) {
-        m_window.System().WriteFile("src/a.txt", "a");
-        PutOnClipboard({m_window.System().Path() / "src/a.txt"}, true);
-        m_window.Go("P:\\B");
-        m_window.Key(Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(OnStick("B"), Strings{"a.txt"});
-        EXPECT_FALSE(fs::exists(m_window.System().Path() / "src/a.txt"));
-        EXPECT_GE(m_window.RowOf("a.txt"), 0);
-        EXPECT_EQ(ClipboardData(kGnomeCopiedFilesType), "");
+TEST_F(EditTest, APastedCutIsMovedAndLeavesTheClipboard) {
+    m_window.System().WriteFile("src/a.txt", "a");
+    PutOnClipboard({m_window.System().Path() / "src/a.txt"}, true);
+    m_window.Go("P:\\B");
+    m_window.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(OnStick("B"), Strings{"a.txt"});
+    EXPECT_FALSE(fs::exists(m_window.System().Path() / "src/a.txt"));
+    EXPECT_GE(m_window.RowOf("a.txt"), 0);
+    EXPECT_EQ(ClipboardData(kGnomeCopiedFilesType), "");
 
-        // A cut and paste inside the window: off the stick the video takes its title, with its thumbnail.
-        m_window.Go("P:\\");
-        m_window.Select({"運動会.MP4"});
-        m_window.Key(Qt::Key_X, Qt::ControlModifier);
-        m_window.Go("C:\\");
-        m_window.Key(Qt::Key_V, Qt::ControlModifier);
-        EXPECT_TRUE(fs::exists(m_window.System().Path() / "運動会.MP4"));
-        EXPECT_EQ(fakes::ReadBytes(m_window.System().Path() / "運動会.THM"), "thumb");
-        EXPECT_EQ(OnStick(), (Strings{"A", "B", "MP_ROOT", "PSP", "note.txt"}));
-    }
+    // A cut and paste inside the window: off the stick the video takes its title, with its thumbnail.
+    m_window.Go("P:\\");
+    m_window.Select({"運動会.MP4"});
+    m_window.Key(Qt::Key_X, Qt::ControlModifier);
+    m_window.Go("C:\\");
+    m_window.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(fs::exists(m_window.System().Path() / "運動会.MP4"));
+    EXPECT_EQ(fakes::ReadBytes(m_window.System().Path() / "運動会.THM"), "thumb");
+    EXPECT_EQ(OnStick(), (Strings{"A", "B", "MP_ROOT", "PSP", "note.txt"}));
+}
 
-    TEST_F(EditTest, CtrlASelectsEveryItem) {
-        m_window.Select({});
-        m_window.Key(Qt::Key_A, Qt::ControlModifier);
-        EXPECT_EQ(List().selectionModel()->selectedIndexes().size(), List().Model()->rowCount());
-    }
+TEST_F(EditTest, CtrlASelectsEveryItem) {
+    m_window.Select({});
+    m_window.Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(List().selectionModel()->selectedIndexes().size(), List().Model()->rowCount());
+}
 
-    TEST_F(EditTest, F2RenamesInPlaceAndEnterCommits) {
-        m_window.Select({"note.txt"});
-        m_window.Key(Qt::Key_F2);
-        QLineEdit* editor = Editor();
-        ASSERT_NE(editor, nullptr);
-        // The name without its extension is selected: typing replaces it and keeps the type.
-        EXPECT_EQ(editor->selectedText(), QStringLiteral("note"));
-        editor->insert(QStringLiteral("メモ")); // what an input method hands in
-        QTest::keyClick(editor, Qt::Key_Return);
-        const Strings renamed{"A", "B", "M4V00001.MP4", "M4V00001.THM", "MP_ROOT", "PSP", "メモ.txt"};
-        EXPECT_TRUE(QTest::qWaitFor([&] { return OnStick() == renamed; }))
-            << testing::PrintToString(OnStick());
-        EXPECT_EQ(List().currentIndex().row(), m_window.RowOf("メモ.txt"));
-        EXPECT_TRUE(List().selectionModel()->isSelected(List().currentIndex()));
-        EXPECT_TRUE(m_errors.shown.empty());
-    }
+TEST_F(EditTest, F2RenamesInPlaceAndEnterCommits) {
+    m_window.Select({"note.txt"});
+    m_window.Key(Qt::Key_F2);
+    QLineEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    // The name without its extension is selected: typing replaces it and keeps the type.
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("note"));
+    editor->insert(QStringLiteral("メモ")); // what an input method hands in
+    QTest::keyClick(editor, Qt::Key_Return);
+    const Strings renamed{"A", "B", "M4V00001.MP4", "M4V00001.THM", "MP_ROOT", "PSP", "メモ.txt"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OnStick() == renamed; })) << testing::PrintToString(OnStick());
+    EXPECT_EQ(List().currentIndex().row(), m_window.RowOf("メモ.txt"));
+    EXPECT_TRUE(List().selectionModel()->isSelected(List().currentIndex()));
+    EXPECT_TRUE(m_errors.shown.empty());
+}
 
-    TEST_F(EditTest, EscapeLeavesTheNameAsItWas) {
-        m_window.Select({"A"});
-        m_window.Key(Qt::Key_F2);
-        ASSERT_NE(Editor(), nullptr);
-        EXPECT_EQ(Editor()->selectedText(), QStringLiteral("A")); // a folder's whole name
-        QTest::keyClicks(Editor(), QStringLiteral("Z"));
-        QTest::keyClick(Editor(), Qt::Key_Escape);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(fs::is_directory(m_window.Stick().Path() / "A"));
-        EXPECT_FALSE(fs::exists(m_window.Stick().Path() / "Z"));
-        EXPECT_FALSE(List().IsRenaming());
-    }
+TEST_F(EditTest, EscapeLeavesTheNameAsItWas) {
+    m_window.Select({"A"});
+    m_window.Key(Qt::Key_F2);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->selectedText(), QStringLiteral("A")); // a folder's whole name
+    QTest::keyClicks(Editor(), QStringLiteral("Z"));
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fs::is_directory(m_window.Stick().Path() / "A"));
+    EXPECT_FALSE(fs::exists(m_window.Stick().Path() / "Z"));
+    EXPECT_FALSE(List().IsRenaming());
+}
 
-    TEST_F(EditTest, ARefusedRenameSaysWhyAndOffersTheNameAgain) {
-        m_window.Select({"note.txt"});
-        m_window.Key(Qt::Key_F2);
-        ASSERT_NE(Editor(), nullptr);
-        Editor()->setText(QStringLiteral("A"));
-        QTest::keyClick(Editor(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.shown.size() == 1; }));
-        EXPECT_EQ(m_errors.shown[0], "名前の変更: 'note.txt' の名前を変更できません: "
-                                     "同じ名前のファイルまたはフォルダーが既にあります");
-        EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "note.txt"), "note");
-        ASSERT_NE(Editor(), nullptr);
-        EXPECT_EQ(Editor()->text(), QStringLiteral("A"));
-    }
+TEST_F(EditTest, ARefusedRenameSaysWhyAndOffersTheNameAgain) {
+    m_window.Select({"note.txt"});
+    m_window.Key(Qt::Key_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->setText(QStringLiteral("A"));
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.shown.size() == 1; }));
+    EXPECT_EQ(m_errors.shown[0], "名前の変更: 'note.txt' の名前を変更できません: "
+                                 "同じ名前のファイルまたはフォルダーが既にあります");
+    EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "note.txt"), "note");
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->text(), QStringLiteral("A"));
+}
 
-    TEST_F(EditTest, ANewFolderIsMadeAndItsRenameBegins) {
-        m_window.Go("P:\\B");
-        Choose("newFolder");
-        EXPECT_EQ(OnStick("B"), Strings{"新しいフォルダー"});
-        ASSERT_NE(Editor(), nullptr);
-        EXPECT_EQ(Editor()->selectedText(), QStringLiteral("新しいフォルダー"));
-        QTest::keyClick(Editor(), Qt::Key_Escape);
-        Choose("newFolder");
-        EXPECT_EQ(OnStick("B"), (Strings{"新しいフォルダー", "新しいフォルダー (2)"}));
-        ASSERT_NE(Editor(), nullptr);
-        QTest::keyClicks(Editor(), QStringLiteral("Clips"));
-        QTest::keyClick(Editor(), Qt::Key_Enter);
-        const Strings made{"Clips", "新しいフォルダー"};
-        EXPECT_TRUE(QTest::qWaitFor([&] { return OnStick("B") == made; }))
-            << testing::PrintToString(OnStick("B"));
-        EXPECT_EQ(List().currentIndex().row(), m_window.RowOf("Clips"));
-    }
+TEST_F(EditTest, ANewFolderIsMadeAndItsRenameBegins) {
+    m_window.Go("P:\\B");
+    Choose("newFolder");
+    EXPECT_EQ(OnStick("B"), Strings{"新しいフォルダー"});
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->selectedText(), QStringLiteral("新しいフォルダー"));
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    Choose("newFolder");
+    EXPECT_EQ(OnStick("B"), (Strings{"新しいフォルダー", "新しいフォルダー (2)"}));
+    ASSERT_NE(Editor(), nullptr);
+    QTest::keyClicks(Editor(), QStringLiteral("Clips"));
+    QTest::keyClick(Editor(), Qt::Key_Enter);
+    const Strings made{"Clips", "新しいフォルダー"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OnStick("B") == made; }))
+        << testing::PrintToString(OnStick("B"));
+    EXPECT_EQ(List().currentIndex().row(), m_window.RowOf("Clips"));
+}
 
-    } // namespace
+} // namespace

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionToolButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -107,15 +108,28 @@ INSTANTIATE_TEST_SUITE_P(Buttons, NavToolBarTest,
 
 using NavToolBarClickTest = ToolBarFixture;
 
-TEST_F(NavToolBarClickTest, DropDownArrowsOpenNothing) {
+/// Clicks a button at a point and returns the menu that the click opened (closed again), or nullptr.
+QWidget* PopupOfClick(QWidget* button, QPoint at) {
+    QWidget* opened = nullptr;
+    QTimer::singleShot(0, [&opened] {
+        opened = QApplication::activePopupWidget();
+        if (opened != nullptr) {
+            opened->close();
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+    return opened;
+}
+
+TEST_F(NavToolBarClickTest, DropDownArrowsOpenTheirListsAndGiveNoCommand) {
     m_dlg->m_navToolBar->SetButtonEnabled(ID_NAV_BACK, true);
     m_dlg->m_navToolBar->SetButtonEnabled(ID_NAV_FORWARD, true);
     QSignalSpy commands(m_dlg->m_navToolBar, &CNavToolBar::Command);
     for (int id : {ID_NAV_BACK, ID_NAV_FORWARD}) {
         CNavButton* button = Button(id);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
+        QWidget* popup = PopupOfClick(button, QPoint(button->width() - 3, button->height() / 2));
+        EXPECT_EQ(popup, m_dlg->GetHistoryMenu(id == ID_NAV_BACK)) << id;
         EXPECT_EQ(commands.size(), 0) << id;
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << id;
     }
     // The image part of the same button still gives its command.
     QTest::mouseClick(Button(ID_NAV_BACK), Qt::LeftButton, {}, QPoint(4, Button(ID_NAV_BACK)->height() / 2));
@@ -123,13 +137,13 @@ TEST_F(NavToolBarClickTest, DropDownArrowsOpenNothing) {
     EXPECT_EQ(commands[0][0].toInt(), ID_NAV_BACK);
 }
 
-TEST_F(NavToolBarClickTest, FoldersAndViewsOnlyChangeTheirLook) {
+TEST_F(NavToolBarClickTest, FoldersTogglesItsLookAndViewsOpensItsMenu) {
     std::string before = m_dlg->m_fileList->GetCurrentPath();
     CNavButton* folders = Button(ID_VIEW_FOLDERS);
     QTest::mouseClick(folders, Qt::LeftButton);
     EXPECT_TRUE(folders->isChecked());
-    QTest::mouseClick(Button(ID_VIEW_MODE), Qt::LeftButton);
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(PopupOfClick(Button(ID_VIEW_MODE), QPoint(4, Button(ID_VIEW_MODE)->height() / 2)),
+              m_dlg->GetViewMenu());
     QTest::mouseClick(folders, Qt::LeftButton);
     EXPECT_FALSE(folders->isChecked());
     EXPECT_EQ(m_dlg->m_fileList->GetCurrentPath(), before);
