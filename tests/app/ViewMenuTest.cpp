@@ -156,6 +156,10 @@ TEST_F(ViewMenuTest, HeaderClicksSortIgnoringCaseAndAgainTurnRound) {
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     fs::last_write_time(stick.Path() / "A/c.DAT", old);
     fs::last_write_time(stick.Path() / "A/banana.txt", old + std::chrono::hours(1));
+    // The rest share one time, whatever second the fixture made the folder in: their order is by name.
+    for (const char* name : {"A/Apple.txt", "A/b.txt", "A/SUB"}) {
+        fs::last_write_time(stick.Path() / name, old + std::chrono::hours(2));
+    }
     m_window.Go("P:\\A");
     Choose("詳細(&D)");
     using Texts = std::vector<std::string>;
