@@ -78,11 +78,6 @@ bool Theirs(const std::filesystem::path& source, const std::filesystem::path& ta
                               target.string()});
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,9 +141,9 @@ int main(int argc, char** argv) {
     const Run tenMinute = Measure([&] { return Ours(tenMinutes, ours); });
     std::printf("peak RSS: 1 minute %ld MiB, 10 minutes %ld MiB (%.1f s)\n", oneMinute.peakKib / 1024,
                 tenMinute.peakKib / 1024, tenMinute.wallSeconds);
-    std::printf("cpu: ours %.2f s, ffmpeg %.2f s\n", Median(oursCpu), Median(theirsCpu));
-    const double x = Median(oursWall);
-    const double y = Median(theirsWall);
+    std::printf("cpu: ours %.2f s, ffmpeg %.2f s\n", bench::Median(oursCpu), bench::Median(theirsCpu));
+    const double x = bench::Median(oursWall);
+    const double y = bench::Median(theirsWall);
     std::printf("convert_s=%.2f ffmpeg_s=%.2f ratio=%.2f\n", x, y, x / y);
     return 0;
 }

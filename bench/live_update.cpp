@@ -78,11 +78,6 @@ size_t Update(const BrowseContext& context, const std::string& location, const s
     return fresh->rows.size();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,8 +131,8 @@ int main(int argc, char** argv) {
     FreeSpecialFolderTable(malloc, table);
 
     std::printf("rows after the update: %zu; median of %d rounds\n", rows, rounds);
-    std::printf("update_ms=%.1f floor_ms=%.1f ratio=%.2f relist_ms=%.1f title_reads=%llu\n", Median(update),
-                Median(floor), Median(update) / Median(floor), Median(relist),
-                static_cast<unsigned long long>(titleReads));
+    std::printf("update_ms=%.1f floor_ms=%.1f ratio=%.2f relist_ms=%.1f title_reads=%llu\n",
+                bench::Median(update), bench::Median(floor), bench::Median(update) / bench::Median(floor),
+                bench::Median(relist), static_cast<unsigned long long>(titleReads));
     return 0;
 }

@@ -111,12 +111,6 @@ template <class Work> double CpuMs(Work work) {
            static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -167,13 +161,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "not every file took its title and came back\n");
             return 1;
         }
-        renamesMs = Median(ours);
-        floorMs = Median(floor);
+        renamesMs = bench::Median(ours);
+        floorMs = bench::Median(floor);
         std::printf(
             "videos=%d renames=%zu each way, median of %d alternating rounds; cpu: renames_cpu_ms=%.1f "
             "floor_cpu_ms=%.1f ratio=%.2f\n",
-            sizes[s].second, stick.renames.size(), rounds, Median(oursCpu), Median(floorCpu),
-            Median(oursCpu) / Median(floorCpu));
+            sizes[s].second, stick.renames.size(), rounds, bench::Median(oursCpu), bench::Median(floorCpu),
+            bench::Median(oursCpu) / bench::Median(floorCpu));
         std::printf("renames_ms=%.1f floor_ms=%.1f ratio=%.2f\n", renamesMs, floorMs, renamesMs / floorMs);
     }
     return 0;

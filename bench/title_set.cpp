@@ -80,11 +80,6 @@ Room FindRoom(const std::filesystem::path& path) {
     return room;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,8 +153,8 @@ int main(int argc, char** argv) {
         // The floor's file is put back as it was, so that every round writes into the same room.
         MakeVideo(clip, floor);
     }
-    const double x = Median(oursMs);
-    const double y = Median(floorMs);
+    const double x = bench::Median(oursMs);
+    const double y = bench::Median(floorMs);
     std::printf("video_gib=1 rounds=%d\n", rounds);
     std::printf("title_set_ms=%.3f floor_ms=%.3f ratio=%.2f\n", x, y, x / y);
     return 0;

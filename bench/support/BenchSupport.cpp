@@ -56,4 +56,10 @@ int RunShellOperation(unsigned wFunc, const std::vector<std::string>& locations,
     return ::RunShellOperation(request, ui).shellResult;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 } // namespace bench

@@ -47,6 +47,9 @@ public:
 /// The rounds asked for on the command line (the first argument), else `fallback`.
 int Rounds(int argc, char** argv, int fallback = 3);
 
+/// The median of the rounds (of an even count, the mean of the two middle ones).
+double Median(std::vector<double> values);
+
 /// The window's file operation (the shell's, then the PSP renaming after a copy) on the locations with
 /// the flags of a drop and of the Delete key (0x4048); the shell's result.
 int RunShellOperation(unsigned wFunc, const std::vector<std::string>& locations, const char* target,
