@@ -130,7 +130,8 @@ TEST_F(VideoCommandsTest, TitleSetStoresTheTitleOrSaysWhyNot) {
     EXPECT_EQ(Cli({"title", "P:\\M4V00001.MP4"}).out, "P:\\M4V00001.MP4\t-新しい題名-.MP4\n");
     result = Cli({"title", "--set", "P:\\notes.txt", "x"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("cannot set the title of P:\\notes.txt: no MP4 movie box"), std::string::npos)
+    EXPECT_NE(result.err.find("cannot set the title of P:\\notes.txt: MP4 のムービー ボックスがありません"),
+              std::string::npos)
         << result.err;
     result = Cli({"title", "--set", "P:\\M4V00001.MP4", ""});
     EXPECT_EQ(result.status, 1);
