@@ -6,7 +6,6 @@
 
 #include "platform/CodePage.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -23,19 +22,28 @@ enum class Backslashes { Keep, Escape };
 
 namespace detail {
 
+// Appends `text` with the bytes that need it as \ooo: the runs between them go out in one piece, and
+// most names have no such byte at all.
+inline void AppendEscaped(std::string& out, std::string_view text, bool backslashes, bool beyondAscii) {
+    size_t run = 0;
+    for (size_t pos = 0; pos < text.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x20 || byte == 0x7F || (byte == '\\' && backslashes) || (byte >= 0x80 && beyondAscii)) {
+            out.append(text.data() + run, pos - run);
+            const char octal[4] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                                   static_cast<char>('0' + ((byte >> 3) & 7)),
+                                   static_cast<char>('0' + (byte & 7))};
+            out.append(octal, sizeof octal);
+            run = pos + 1;
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
 inline std::string EscapeBytes(std::string_view text, bool backslashes, bool beyondAscii) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (byte == '\\' && backslashes) || (byte >= 0x80 && beyondAscii)) {
-            char octal[5];
-            std::snprintf(octal, sizeof octal, "\\%03o", byte);
-            out += octal;
-        } else {
-            out += c;
-        }
-    }
+    AppendEscaped(out, text, backslashes, beyondAscii);
     return out;
 }
 
