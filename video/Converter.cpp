@@ -1,11 +1,12 @@
 #include "video/Converter.h"
 
+#include "platform/CodePage.h"
+#include "platform/linux/FileByteSource.h"
 #include "platform/linux/MoveNoReplace.h"
 #include "platform/linux/OperationTexts.h"
 #include "platform/linux/TemporaryFiles.h"
-#include "video/ConsoleRules.h"
-#include "video/ConvertPipeline.h"
-#include "video/Libav.h"
+#include "psp/VideoTitle.h"
+#include "video/LibavModule.h"
 #include "video/TemporaryFile.h"
 #include "video/TitleWriter.h"
 
@@ -22,11 +23,33 @@ namespace video {
 
 namespace {
 
+// A console video's own title, which libavformat does not read from the console's header; empty when
+// it has none. Read here rather than in the module, which would otherwise need its own code page.
+std::u16string ConsoleTitleOf(const std::string& hostPath) {
+    if (auto file = platform::host::FileByteSource::Open(hostPath)) {
+        if (std::optional<std::string> title = ReadVideoTitle(*file); title && title->size() > 4) {
+            title->resize(title->size() - 4); // ".MP4"
+            if (std::optional<std::u16string> text = platform::AnsiToWide(*title); text) {
+                return *text;
+            }
+        }
+    }
+    return {};
+}
+
 // The whole conversion: into a temporary file beside the target, the title entry written, on the medium,
 // then renamed to the target's name. Anything short of that removes the temporary file.
 ConvertResult Convert(const ConvertRequest& request, const std::atomic<bool>& stop) {
     ConvertRequest run = request;
     run.cancelled = [&] { return stop.load() || (request.cancelled && request.cancelled()); };
+    std::string why;
+    const libav::Module* module = libav::Load(why);
+    if (!module) {
+        return {false, false, why};
+    }
+    if (run.title.empty()) {
+        run.title = ConsoleTitleOf(request.source);
+    }
     const std::string folder = FolderOfHostPath(request.target);
     // Leftovers of killed conversions and copies go first, as before a copy into the folder.
     platform::host::RemoveStaleTemporaryFiles(folder);
@@ -37,7 +60,7 @@ ConvertResult Convert(const ConvertRequest& request, const std::atomic<bool>& st
     const std::string& temporary = file.Path();
 
     std::u16string title;
-    ConvertResult result = detail::Transcode(run, temporary, title);
+    ConvertResult result = module->transcode(run, temporary, title);
     if (!result.ok) {
         return result;
     }
@@ -107,50 +130,6 @@ ConvertResult Conversion::Wait() {
 ConvertResult ConvertVideo(ConvertRequest request) {
     Conversion conversion(std::move(request));
     return conversion.Wait();
-}
-
-ConvertFrame ConvertFrameFor(int width, int height, int sampleAspectNum, int sampleAspectDen) {
-    ConvertFrame frame;
-    if (width <= 0 || height <= 0) {
-        return frame;
-    }
-    double aspect = static_cast<double>(width) / height;
-    if (sampleAspectNum > 0 && sampleAspectDen > 0) {
-        aspect = aspect * sampleAspectNum / sampleAspectDen;
-    }
-    // Both frames hold at most the console's pixel count on every version; the wide one for pictures
-    // wider than 14:9, as the guides advise.
-    const bool wide = aspect >= 14.0 / 9.0;
-    frame.width = wide ? 368 : 320;
-    frame.height = wide ? 208 : 240;
-    static_assert(368 * 208 <= 76800 && 320 * 240 <= 76800);
-    // The picture fills the frame in one direction; both sides even for 4:2:0.
-    if (aspect >= static_cast<double>(frame.width) / frame.height) {
-        frame.pictureWidth = frame.width;
-        frame.pictureHeight = std::max(2, static_cast<int>(std::lround(frame.width / aspect / 2)) * 2);
-    } else {
-        frame.pictureHeight = frame.height;
-        frame.pictureWidth = std::max(2, static_cast<int>(std::lround(frame.height * aspect / 2)) * 2);
-    }
-    frame.pictureWidth = std::min(frame.pictureWidth, frame.width);
-    frame.pictureHeight = std::min(frame.pictureHeight, frame.height);
-    return frame;
-}
-
-Rate ConvertRateFor(Rate source) {
-    const auto limit = Rule(RuleId::kMaxFrameRate).number;
-    if (source.num <= 0 || source.den <= 0) {
-        return {static_cast<int>(limit), 1};
-    }
-    // The smallest divisor k with num / (den * k) <= limit.
-    const int64_t k = std::max<int64_t>(1, (source.num + source.den * limit - 1) / (source.den * limit));
-    AVRational reduced{};
-    av_reduce(&reduced.num, &reduced.den, source.num, static_cast<int64_t>(source.den) * k, INT32_MAX);
-    return {reduced.num, reduced.den};
-}
-
-void QuietLibraryMessages() {
-    av_log_set_level(AV_LOG_QUIET);
 }
 
 } // namespace video

@@ -1,6 +1,6 @@
 #include "tests/video/LibavProbe.h"
 
-#include "video/Libav.h"
+#include "video/libav/Libav.h"
 
 namespace videotest {
 

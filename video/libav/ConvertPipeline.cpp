@@ -1,11 +1,8 @@
-#include "video/ConvertPipeline.h"
+#include "video/libav/ConvertPipeline.h"
 
-#include "platform/CodePage.h"
 #include "platform/Utf8.h"
-#include "platform/linux/FileByteSource.h"
-#include "psp/VideoTitle.h"
 #include "video/ConsoleRules.h"
-#include "video/Libav.h"
+#include "video/libav/Libav.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -100,16 +97,6 @@ private:
     std::u16string ChooseTitle(const std::u16string& asked) const {
         if (!asked.empty()) {
             return asked;
-        }
-        // A console video's own title first: libavformat does not read the console's header.
-        if (auto file = platform::host::FileByteSource::Open(m_request.source)) {
-            if (std::optional<std::string> title = ReadVideoTitle(*file); title && title->size() > 4) {
-                title->resize(title->size() - 4); // ".MP4"
-                if (std::optional<std::u16string> text = platform::AnsiToWide(*title);
-                    text && !text->empty()) {
-                    return *text;
-                }
-            }
         }
         const AVDictionaryEntry* entry = av_dict_get(m_input->metadata, "title", nullptr, 0);
         if (entry && entry->value[0] && platform::utf8::IsValid(entry->value)) {

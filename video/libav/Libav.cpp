@@ -1,4 +1,4 @@
-#include "video/Libav.h"
+#include "video/libav/Libav.h"
 
 namespace video::libav {
 
