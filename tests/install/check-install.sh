@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop and a packager find there: both
-# programs, the desktop entry and the metainfo (accepted by their validators and naming each other),
-# the icon at every size, and the manual pages.
+# programs and the video tools' module, the desktop entry and the metainfo (accepted by their validators
+# and naming each other), the icon at every size, and the manual pages.
 #     check-install.sh BUILD_DIR APP_ID VERSION ICON_SIZE...
 set -euo pipefail
 build=$1 id=$2 version=$3
@@ -24,7 +24,29 @@ for program in kolva kolva-cli; do
     if readelf -d "$prefix/bin/$program" | grep -E 'NEEDED.*lib(gio|gobject)-2\.0' >&2; then
         fail "$program is linked with GIO, which every start would then load"
     fi
+    # Likewise FFmpeg's libraries, which the video tools' module brings when first used.
+    if readelf -d "$prefix/bin/$program" | grep -E 'NEEDED.*lib(av(format|codec|util)|sw(scale|resample))' >&2; then
+        fail "$program is linked with FFmpeg, which every start would then load"
+    fi
 done
+
+# The video tools' module, found by the installed program beside it, not in the build folder.
+modules=("$prefix"/lib*/kolva/kolva-libav.so "$prefix"/lib/*/kolva/kolva-libav.so)
+module=
+for candidate in "${modules[@]}"; do
+    [ -f "$candidate" ] && module=$candidate
+done
+if [ -z "$module" ]; then
+    fail "no lib/kolva/kolva-libav.so"
+else
+    readelf -d "$module" | grep -q 'NEEDED.*libavformat' || fail "the module does not link libavformat"
+    # Anything but an MP4 file is read through libavformat: the check loads the module.
+    echo "no video" >"$prefix/notes.avi"
+    loaded=$(LD_DEBUG=files "$prefix/bin/kolva-cli" check "$prefix/notes.avi" 2>&1 |
+        grep 'kolva-libav\.so.*dynamically loaded' || true)
+    grep -Fq "file=$prefix/bin/../lib" <<<"$loaded" ||
+        fail "the installed kolva-cli did not load the installed module: ${loaded:-nothing loaded}"
+fi
 
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml

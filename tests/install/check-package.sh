@@ -28,6 +28,10 @@ names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for needed in fonts-ipafont-gothic libglib2.0-0 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
     grep -Fqx "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
+# FFmpeg's libraries, which only the video tools' module links.
+for needed in libavformat libavcodec libswscale libswresample libavutil; do
+    grep -Eq "^$needed[0-9]+\$" <<<"$names" || fail "Depends lacks $needed: $depends"
+done
 [ "$(dpkg-deb -f "$deb" Package)" = kolva ] || fail "the package is not named kolva"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is not of version $version"
 contents=$(dpkg-deb -c "$deb")
@@ -36,6 +40,7 @@ for file in ./usr/bin/kolva ./usr/bin/kolva-cli ./usr/share/applications/$id.des
     ./usr/share/man/man1/kolva.1.gz; do
     grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
 done
+grep -Eq ' \./usr/lib/(.*/)?kolva/kolva-libav\.so$' <<<"$contents" || fail "the package lacks the module kolva-libav.so"
 if [ "$failures" -ne 0 ]; then
     exit 1
 fi
