@@ -37,6 +37,8 @@ public:
     void Follow(const std::string& idBytes);
     /// Drives may have come or gone: My Computer is read again (the mount table is watched as well).
     void OnDeviceChange();
+    /// True while the tree is still finding the location it was told to follow.
+    bool IsFollowing() const { return m_following; }
     /// The width the user has given the tree (the window keeps the list at least as wide as it needs).
     int WantedWidth() const { return m_wantedWidth; }
     void SetNavigator(Navigator navigator) { m_navigator = std::move(navigator); }
