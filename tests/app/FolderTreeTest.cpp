@@ -47,9 +47,7 @@ protected:
 
     void WaitRead(const QModelIndex& parent) {
         FolderTreeModel::Node* node = Model()->NodeOf(parent);
-        if (node->state == FolderTreeModel::ReadState::Unread) {
-            View()->expand(parent);
-        }
+        View()->expand(parent); // read when first opened; and its rows are to be seen and clicked
         EXPECT_TRUE(QTest::qWaitFor(
             [node] {
                 return node->state != FolderTreeModel::ReadState::Unread &&
@@ -175,6 +173,17 @@ TEST_F(FolderTreeTest, ChoosingAFolderGoesThereAndBackReturns) {
     // Following the window chose nothing of its own.
     QTest::qWait(50);
     EXPECT_EQ(window.Current(), "P:\\A\\SUB");
+    EXPECT_EQ(window.Back(), std::vector<std::string>{"P:\\"});
+}
+
+TEST_F(FolderTreeTest, FoldersPassedOverWithTheKeysAreNotGoneTo) {
+    PressFolders();
+    EXPECT_EQ(Selected(), (std::vector<std::string>{kComputer, kStick}));
+    Children(Row({kComputer, kStick}));
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Down); // to A
+    QTest::keyClick(View(), Qt::Key_Down); // to B, before A was gone to
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window.Current() == "P:\\B"; }, kWaitMs));
     EXPECT_EQ(window.Back(), std::vector<std::string>{"P:\\"});
 }
 
