@@ -154,6 +154,15 @@ void FolderTreeModel::Read(Node* node) {
     m_reading[node->ticket] = node;
 }
 
+void FolderTreeModel::AllowReadAgain(Node* node) {
+    if (node->state != ReadState::Failed) {
+        return;
+    }
+    node->state = ReadState::Unread;
+    const QModelIndex index = IndexOf(node);
+    emit dataChanged(index, index);
+}
+
 void FolderTreeModel::OnRead(uint64_t ticket, FolderReads::Subfolders subfolders) {
     const auto found = m_reading.find(ticket);
     if (found == m_reading.end()) {

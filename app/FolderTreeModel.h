@@ -48,6 +48,9 @@ public:
     QModelIndex IndexOf(const Node* node) const;
     /// Reads a folder's subfolders (again, when it has been read): off the window's thread.
     void Read(Node* node);
+    /// A folder that could not be read (a drive without a medium) may be read again: its arrow shows
+    /// again, and opening it reads it.
+    void AllowReadAgain(Node* node);
     /// How many workers are reading now (tests).
     int BusyReads() const { return m_reads.Busy(); }
 

@@ -239,10 +239,11 @@ void FolderTreePane::ReadComputerAgain() {
         }
         // A drive that could not be read (no medium) may be ready now.
         for (const auto& drive : child->children) {
-            if (drive->state == FolderTreeModel::ReadState::Failed) {
-                drive->state = FolderTreeModel::ReadState::Unread;
-                const QModelIndex index = m_model->IndexOf(drive.get());
-                emit m_model->dataChanged(index, index);
+            const bool failed = drive->state == FolderTreeModel::ReadState::Failed;
+            m_model->AllowReadAgain(drive.get());
+            // Left open when it could not be read: it is read now, as the user would open it.
+            if (failed && m_view->isExpanded(m_model->IndexOf(drive.get()))) {
+                m_model->Read(drive.get());
             }
         }
         m_model->Read(child.get());

@@ -247,4 +247,18 @@ TEST_F(FolderTreeTest, DrivesComingAndGoingShowUnderMyComputer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Children(Row({kComputer})).size() == 2; }, kWaitMs));
 }
 
+TEST_F(FolderTreeTest, ADriveWithoutAMediumOpensOnceOneIsIn) {
+    window.Volumes().AddEmpty('E');
+    PressFolders();
+    const std::string slot = "リムーバブル ディスク (E:)";
+    EXPECT_TRUE(Children(Row({kComputer, slot})).empty());
+    EXPECT_FALSE(Model()->hasChildren(Row({kComputer, slot})));
+    fakes::TempDir card;
+    card.MakeDir("DCIM");
+    window.Volumes().Add('E', platform::DRIVE_REMOVABLE, card.Path().string());
+    Pane()->OnDeviceChange();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Model()->hasChildren(Row({kComputer, slot})); }, kWaitMs));
+    EXPECT_EQ(Children(Row({kComputer, slot})), std::vector<std::string>{"DCIM"});
+}
+
 } // namespace foldertree
