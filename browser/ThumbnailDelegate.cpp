@@ -19,7 +19,10 @@ ThumbnailDelegate::ThumbnailDelegate(QSize cellSize, const FileListModel* model,
     : IconItemDelegate(cellSize, parent), m_model(model), m_pictures(pictures) {}
 
 void ThumbnailDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    // Every item takes the picture's whole place, whatever the size of what it shows: the labels line up.
+    const QSize box = option->decorationSize;
     IconItemDelegate::initStyleOption(option, index);
+    option->decorationSize = box;
     const ListRow* row = m_model->Row(index.row());
     if (const QIcon* picture = row != nullptr ? m_pictures->Picture(*row) : nullptr) {
         option->icon = *picture;
