@@ -109,6 +109,7 @@ void ThumbnailPictures::AskForRowsInSight() {
     // Every item in sight stays held while it is.
     m_pictures.setMaxCost(std::max(kKeptPictures, 2 * static_cast<int>(rows.size())));
     std::vector<ThumbnailJob> jobs;
+    m_asked.clear();
     const auto isImage = [this](std::string_view extension) { return IsImageExtension(extension); };
     for (const int row : rows) {
         const ListRow* item = m_list->Model()->Row(row);
@@ -126,6 +127,7 @@ void ThumbnailPictures::AskForRowsInSight() {
             m_pictures.insert(key, new QIcon());
             continue;
         }
+        m_asked[key] = row;
         jobs.push_back({std::move(key), std::move(*path), source.kind});
     }
     m_loader->Want(std::move(jobs));
@@ -136,7 +138,14 @@ void ThumbnailPictures::OnLoaded(const QByteArray& key, const QImage& picture) {
         return;
     }
     m_pictures.insert(key, picture.isNull() ? new QIcon() : new QIcon(QPixmap::fromImage(picture)));
-    m_list->viewport()->update();
+    // Only its item is painted again, if it is still where it was asked for.
+    const auto asked = m_asked.find(key);
+    const ListRow* item = asked != m_asked.end() ? m_list->Model()->Row(asked->second) : nullptr;
+    if (item != nullptr && item->data.parsingName == key.toStdString()) {
+        m_list->update(m_list->Model()->index(asked->second));
+    } else {
+        m_list->viewport()->update();
+    }
 }
 
 void ThumbnailPictures::ForgetRows(int first, int last) {

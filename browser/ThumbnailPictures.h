@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CFileListCtrl;
@@ -55,6 +56,7 @@ private:
     QTimer m_ask;
     // An entry with a null icon is an item known to have no picture.
     QCache<QByteArray, QIcon> m_pictures{kKeptPictures};
+    std::unordered_map<QByteArray, int> m_asked; ///< the row each picture asked for was at
     std::vector<std::string> m_imageExtensions;
     bool m_active = false;
 };
