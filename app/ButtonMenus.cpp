@@ -20,14 +20,13 @@ constexpr size_t kHistoryMenuEntries = 9;
 struct ViewEntry {
     FileView mode;
     const char* text;
-    bool built;
 };
 
 constexpr std::array<ViewEntry, 4> kViewEntries = {{
-    {FileView::Thumbnails, "縮小版(&H)", false},
-    {FileView::LargeIcons, "大きいアイコン(&N)", true},
-    {FileView::List, "一覧(&L)", true},
-    {FileView::Details, "詳細(&D)", true},
+    {FileView::Thumbnails, "縮小版(&H)"},
+    {FileView::LargeIcons, "大きいアイコン(&N)"},
+    {FileView::List, "一覧(&L)"},
+    {FileView::Details, "詳細(&D)"},
 }};
 
 QString MenuText(const QString& text) {
@@ -46,7 +45,6 @@ void CMainDlg::CreateButtonMenus() {
         QAction* action = m_viewMenu->addAction(QString::fromUtf8(entry.text));
         action->setCheckable(true);
         action->setChecked(entry.mode == FileView::LargeIcons);
-        action->setEnabled(entry.built);
         action->setData(static_cast<int>(entry.mode));
         views->addAction(action);
         connect(action, &QAction::triggered, this,

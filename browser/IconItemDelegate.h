@@ -13,7 +13,7 @@ QStringList WrapItemText(const QString& text, const QFont& font, int width, int 
 /// Paints an item of the large-icon view: the icon centred at the top of its cell and the text below
 /// it, wrapped onto at most two lines (anywhere, when a name has no spaces) and elided only after that,
 /// so that names like "MP_ROOT" or "M4V00001.MP4" show whole.
-class IconItemDelegate final : public QStyledItemDelegate {
+class IconItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:

@@ -2,6 +2,8 @@
 
 #include "browser/CFileListCtrl.h"
 #include "browser/SmallIconDelegate.h"
+#include "browser/ThumbnailDelegate.h"
+#include "browser/ThumbnailPictures.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -13,6 +15,10 @@ namespace {
 
 constexpr std::array<const char*, kDetailsColumnCount> kColumnTitles = {"名前", "サイズ", "種類", "更新日時"};
 constexpr std::array<int, kDetailsColumnCount> kColumnWidths = {200, 80, 120, 120};
+// A cell of the thumbnail view: the biggest picture of the cache's normal size in its frame, with
+// room around it and a name on two lines below.
+constexpr int kThumbnailFrame = ThumbnailPixels(ThumbnailSize::Normal) + 4;
+constexpr int kThumbnailCellWidth = kThumbnailFrame + 16;
 
 } // namespace
 
@@ -67,8 +73,13 @@ void ListViewModes::Apply(FileView mode) {
     m_mode = mode;
     m_header->setVisible(mode == FileView::Details);
     m_delegate->SetHeader(mode == FileView::Details ? m_header : nullptr);
+    if (m_pictures != nullptr && mode != FileView::Thumbnails) {
+        m_pictures->SetActive(false);
+    }
     switch (mode) {
     case FileView::Thumbnails:
+        ApplyThumbnails();
+        break;
     case FileView::LargeIcons:
         m_list->setItemDelegate(m_icons.delegate);
         m_list->setViewMode(m_icons.viewMode);
@@ -104,6 +115,32 @@ void ListViewModes::Apply(FileView mode) {
     m_list->setMovement(QListView::Static);
     m_list->setResizeMode(QListView::Adjust);
     PlaceHeader();
+}
+
+QSize ListViewModes::ThumbnailCell() const {
+    return {kThumbnailCellWidth, kThumbnailFrame + 6 + 2 * m_list->fontMetrics().height() + 4};
+}
+
+void ListViewModes::ApplyThumbnails() {
+    if (m_pictures == nullptr) {
+        // Made the first time the view is chosen: until then no thread is started, nothing read.
+        m_pictures = new ThumbnailPictures(m_list, ThumbnailCacheRoot());
+        m_thumbnailDelegate =
+            new ThumbnailDelegate(ThumbnailCell() - QSize(2, 2), m_list->Model(), m_pictures, this);
+    }
+    m_list->setItemDelegate(m_thumbnailDelegate);
+    m_list->setViewMode(QListView::IconMode);
+    m_list->setFlow(QListView::LeftToRight);
+    m_list->setWrapping(true);
+    m_list->setWordWrap(true);
+    m_list->setUniformItemSizes(true);
+    const int pixels = ThumbnailPixels(ThumbnailSize::Normal);
+    m_list->setIconSize(QSize(pixels, pixels));
+    m_list->setGridSize(ThumbnailCell());
+    m_list->setSpacing(m_icons.spacing);
+    m_list->setHorizontalScrollMode(m_icons.horizontalScroll);
+    m_list->setVerticalScrollMode(m_icons.verticalScroll);
+    m_pictures->SetActive(true);
 }
 
 void ListViewModes::SortBy(int column) {

@@ -12,6 +12,8 @@ class QAbstractItemDelegate;
 class QHeaderView;
 class QStandardItemModel;
 class SmallIconDelegate;
+class ThumbnailDelegate;
+class ThumbnailPictures;
 
 /// The views of the file list, in the order of the Views menu.
 enum class FileView : int { Thumbnails, LargeIcons, List, Details };
@@ -55,10 +57,14 @@ private:
     };
 
     void PlaceHeader();
+    void ApplyThumbnails();
+    QSize ThumbnailCell() const;
 
     CFileListCtrl* m_list;
     IconSettings m_icons;
     SmallIconDelegate* m_delegate;
+    ThumbnailPictures* m_pictures = nullptr;
+    ThumbnailDelegate* m_thumbnailDelegate = nullptr;
     QStandardItemModel* m_columns;
     QHeaderView* m_header;
     QWidget* m_viewport;

@@ -72,13 +72,12 @@ TEST_F(ViewMenuTest, MenuHasTheFourViewsAsRadioEntriesWithLargeIconsChecked) {
     for (QAction* action : Menu()->actions()) {
         texts << action->text();
         EXPECT_TRUE(action->isCheckable());
+        EXPECT_TRUE(action->isEnabled());
         ASSERT_NE(action->actionGroup(), nullptr);
         EXPECT_TRUE(action->actionGroup()->isExclusive());
         EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("大きいアイコン(&N)"));
     }
     EXPECT_EQ(texts, (QStringList{"縮小版(&H)", "大きいアイコン(&N)", "一覧(&L)", "詳細(&D)"}));
-    // Thumbnails are not made yet: the entry is there and cannot be chosen.
-    EXPECT_FALSE(Entry(QStringLiteral("縮小版(&H)"))->isEnabled());
     EXPECT_EQ(m_window.List().GetViewMode(), FileView::LargeIcons);
     Choose("詳細(&D)");
     EXPECT_TRUE(Entry(QStringLiteral("詳細(&D)"))->isChecked());
