@@ -10,6 +10,7 @@
 #include "transfer/ShellOperation.h"
 #include "transfer/TransferList.h"
 #include "transfer/UnattendedUi.h"
+#include "video/CopiedThumbnails.h"
 
 #include <algorithm>
 #include <optional>
@@ -85,6 +86,9 @@ inline CommandOutput RunTransfer(const TransferList& list, const char* target, u
     const std::string pathList = platform::MakePathList(list.entries);
     const FileOperationReport report =
         RunShellOperation({pathList.data(), pathList.size(), target, wFunc, flags, nullptr}, ui);
+    if (wFunc != platform::FO_DELETE) {
+        video::MakeMissingThumbnails(report.entries, ui);
+    }
     for (const auto& entry : report.entries) {
         if (entry.record.outcome == platform::EntryOutcome::NotTrashed) {
             output.out += FormatNotTrashedLine(entry);

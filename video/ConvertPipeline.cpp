@@ -51,7 +51,7 @@ public:
                 return {false, true, {}};
             }
             Flush();
-            Check(av_write_trailer(m_muxer.get()), "cannot finish the video");
+            Check(av_write_trailer(m_muxer.get()), "動画を書き終えられません");
             CloseOutput();
             Report(true);
             return {true, false, {}};
@@ -71,11 +71,11 @@ private:
         std::string error;
         m_input = libav::OpenInput(m_request.source, error);
         if (!m_input) {
-            throw Failed{"cannot read the source: " + error};
+            throw Failed{"元の動画を読み込めません: " + error};
         }
         m_videoIndex = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (m_videoIndex < 0) {
-            throw Failed{"the source has no video"};
+            throw Failed{"映像が含まれていません"};
         }
         m_audioIndex = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_AUDIO, -1, m_videoIndex, nullptr, 0);
         for (unsigned i = 0; i < m_input->nb_streams; ++i) {
@@ -85,7 +85,7 @@ private:
         const AVStream& video = *m_input->streams[m_videoIndex];
         m_videoDecoder = libav::OpenDecoder(video, 0, error);
         if (!m_videoDecoder) {
-            throw Failed{"cannot decode the video: " + error};
+            throw Failed{"映像をデコードできません: " + error};
         }
         if (m_audioIndex >= 0) {
             m_audioDecoder = libav::OpenDecoder(*m_input->streams[m_audioIndex], 1, error);
@@ -154,12 +154,12 @@ private:
         codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         av_opt_set(codec.priv_data, "profile", "main", 0);
         av_opt_set(codec.priv_data, "crf", kQuality, 0);
-        Check(avcodec_open2(&codec, encoder, nullptr), "cannot open the H.264 encoder");
+        Check(avcodec_open2(&codec, encoder, nullptr), "H.264 エンコーダーを開けません");
         m_picture.reset(av_frame_alloc());
         m_picture->format = AV_PIX_FMT_YUV420P;
         m_picture->width = m_frame.width;
         m_picture->height = m_frame.height;
-        Check(av_frame_get_buffer(m_picture.get(), 0), "out of memory");
+        Check(av_frame_get_buffer(m_picture.get(), 0), "メモリが不足しています");
     }
 
     void OpenAudio() {
@@ -176,16 +176,16 @@ private:
         codec.profile = FF_PROFILE_AAC_LOW;
         codec.time_base = {1, kAudioRate};
         codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        Check(avcodec_open2(&codec, encoder, nullptr), "cannot open the AAC encoder");
+        Check(avcodec_open2(&codec, encoder, nullptr), "AAC エンコーダーを開けません");
         m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, codec.frame_size * 4));
         if (m_audioIndex >= 0) {
             SwrContext* resampler = nullptr;
             Check(swr_alloc_set_opts2(&resampler, &codec.ch_layout, AV_SAMPLE_FMT_FLTP, kAudioRate,
                                       &m_audioDecoder->ch_layout, m_audioDecoder->sample_fmt,
                                       m_audioDecoder->sample_rate, 0, nullptr),
-                  "cannot set up the resampler");
+                  "音声の変換を準備できません");
             m_resampler.reset(resampler);
-            Check(swr_init(resampler), "cannot set up the resampler");
+            Check(swr_init(resampler), "音声の変換を準備できません");
         }
     }
 
@@ -198,17 +198,17 @@ private:
         m_videoStream = avformat_new_stream(muxer, nullptr);
         m_audioStream = avformat_new_stream(muxer, nullptr);
         if (!m_videoStream || !m_audioStream) {
-            throw Failed{"out of memory"};
+            throw Failed{"メモリが不足しています"};
         }
         Check(avcodec_parameters_from_context(m_videoStream->codecpar, m_videoEncoder.get()),
-              "video parameters");
+              "映像の設定を書き込めません");
         m_videoStream->time_base = m_videoEncoder->time_base;
         m_videoStream->avg_frame_rate = m_rate;
         Check(avcodec_parameters_from_context(m_audioStream->codecpar, m_audioEncoder.get()),
-              "audio parameters");
+              "音声の設定を書き込めません");
         m_audioStream->time_base = m_audioEncoder->time_base;
-        Check(avio_open(&muxer->pb, m_output.c_str(), AVIO_FLAG_WRITE), "cannot write the converted video");
-        Check(avformat_write_header(muxer, nullptr), "cannot write the converted video");
+        Check(avio_open(&muxer->pb, m_output.c_str(), AVIO_FLAG_WRITE), "変換した動画を書き込めません");
+        Check(avformat_write_header(muxer, nullptr), "変換した動画を書き込めません");
     }
 
     void CloseOutput() {
@@ -229,7 +229,7 @@ private:
             if (read == AVERROR_EOF) {
                 break;
             }
-            Check(read, "cannot read the source");
+            Check(read, "元の動画を読み込めません");
             if (packet->stream_index == m_videoIndex) {
                 Decode(*m_videoDecoder, packet.get(), *decoded, true);
             } else if (packet->stream_index == m_audioIndex) {
@@ -287,7 +287,7 @@ private:
     }
 
     void Scale(const AVFrame& frame) {
-        Check(av_frame_make_writable(m_picture.get()), "out of memory");
+        Check(av_frame_make_writable(m_picture.get()), "メモリが不足しています");
         if (!m_padded) {
             // Black bars around the picture: Y 16, U and V 128 (limited range).
             for (int y = 0; y < m_frame.height; ++y) {
@@ -306,7 +306,7 @@ private:
                                             m_frame.pictureHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
                                             nullptr, nullptr));
         if (!m_scaler) {
-            throw Failed{"cannot scale the picture"};
+            throw Failed{"映像の大きさを変えられません"};
         }
         const int left = (m_frame.width - m_frame.pictureWidth) / 2 & ~1;
         const int top = (m_frame.height - m_frame.pictureHeight) / 2 & ~1;
@@ -330,14 +330,14 @@ private:
     template <class Convert> void Resampled(int room, Convert convert) {
         uint8_t** out = nullptr;
         Check(av_samples_alloc_array_and_samples(&out, nullptr, 2, room, AV_SAMPLE_FMT_FLTP, 0),
-              "out of memory");
+              "メモリが不足しています");
         const int got = convert(out);
         if (got > 0) {
             av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(out), got);
         }
         av_freep(&out[0]);
         av_freep(&out);
-        Check(got, "cannot resample the sound");
+        Check(got, "音声を変換できません");
         EncodeSound(false);
     }
 
@@ -363,8 +363,9 @@ private:
             frame->nb_samples = count;
             frame->format = AV_SAMPLE_FMT_FLTP;
             frame->sample_rate = kAudioRate;
-            Check(av_channel_layout_copy(&frame->ch_layout, &m_audioEncoder->ch_layout), "out of memory");
-            Check(av_frame_get_buffer(frame.get(), 0), "out of memory");
+            Check(av_channel_layout_copy(&frame->ch_layout, &m_audioEncoder->ch_layout),
+                  "メモリが不足しています");
+            Check(av_frame_get_buffer(frame.get(), 0), "メモリが不足しています");
             av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(frame->data), count);
             frame->pts = m_audioPts;
             m_audioPts += count;
@@ -373,18 +374,17 @@ private:
     }
 
     void Encode(AVCodecContext& encoder, const AVFrame* frame, AVStream* stream) {
-        Check(avcodec_send_frame(&encoder, frame), "cannot encode");
+        Check(avcodec_send_frame(&encoder, frame), "エンコードできません");
         libav::Packet packet(av_packet_alloc());
         for (;;) {
             const int got = avcodec_receive_packet(&encoder, packet.get());
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) {
                 return;
             }
-            Check(got, "cannot encode");
+            Check(got, "エンコードできません");
             av_packet_rescale_ts(packet.get(), encoder.time_base, stream->time_base);
             packet->stream_index = stream->index;
-            Check(av_interleaved_write_frame(m_muxer.get(), packet.get()),
-                  "cannot write the converted video");
+            Check(av_interleaved_write_frame(m_muxer.get(), packet.get()), "変換した動画を書き込めません");
         }
     }
 

@@ -1,6 +1,8 @@
 #include "video/Converter.h"
 
 #include "platform/linux/MoveNoReplace.h"
+#include "platform/linux/OperationTexts.h"
+#include "platform/linux/TemporaryFiles.h"
 #include "video/ConsoleRules.h"
 #include "video/ConvertPipeline.h"
 #include "video/Libav.h"
@@ -26,21 +28,13 @@ ConvertResult Convert(const ConvertRequest& request, const std::atomic<bool>& st
     ConvertRequest run = request;
     run.cancelled = [&] { return stop.load() || (request.cancelled && request.cancelled()); };
     const std::string folder = FolderOfHostPath(request.target);
-    std::string temporary;
-    const int fd = CreateTemporaryFile(folder, "convert", temporary);
-    if (fd < 0) {
-        return {false, false, std::string("cannot create a file beside the target: ") + std::strerror(errno)};
+    // Leftovers of killed conversions and copies go first, as before a copy into the folder.
+    platform::host::RemoveStaleTemporaryFiles(folder);
+    TemporaryFile file(folder);
+    if (file.Fd() < 0) {
+        return {false, false, "変換先にファイルを作成できません: " + platform::host::texts::ReasonOf(errno)};
     }
-    close(fd);
-    struct Remove {
-        const std::string& path;
-        bool keep = false;
-        ~Remove() {
-            if (!keep) {
-                unlink(path.c_str());
-            }
-        }
-    } remove{temporary};
+    const std::string& temporary = file.Path();
 
     std::u16string title;
     ConvertResult result = detail::Transcode(run, temporary, title);
@@ -51,23 +45,25 @@ ConvertResult Convert(const ConvertRequest& request, const std::atomic<bool>& st
     TitleWriteOptions options;
     options.freshFile = true;
     if (!SetVideoTitle(temporary, title, &error, options)) {
-        return {false, false, "cannot write the title: " + error};
+        return {false, false, "タイトルを書き込めません: " + error};
     }
+    // Opened again: the title may have been written into a new file swapped in under this name.
     const int written = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = written >= 0 && fsync(written) == 0;
     if (written >= 0) {
         close(written);
     }
     if (!synced) {
-        return {false, false, std::string("cannot write the converted video: ") + std::strerror(errno)};
+        return {false, false, "変換した動画を書き込めません: " + platform::host::texts::ReasonOf(errno)};
     }
     if (run.cancelled()) {
         return {false, true, {}};
     }
     if (const int moved = platform::host::MoveNoReplace(temporary, request.target); moved != 0) {
-        return {false, false, std::string("cannot name the converted video: ") + std::strerror(moved)};
+        return {false, false,
+                "変換した動画に名前を付けられません: " + platform::host::texts::ReasonOf(moved)};
     }
-    remove.keep = true;
+    file.Renamed();
     const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         fsync(directory);

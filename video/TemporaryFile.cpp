@@ -1,31 +1,47 @@
 #include "video/TemporaryFile.h"
 
+#include "platform/linux/CopyNames.h"
+#include "platform/linux/TemporaryFiles.h"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace video {
 
-int CreateTemporaryFile(const std::string& folder, const char* what, std::string& path) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937 random{std::random_device{}()};
+TemporaryFile::TemporaryFile(const std::string& folder) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = folder + "/.kolva-" + what + "-";
-        for (int i = 0; i < 6; ++i) {
-            name += kLetters[random() % (sizeof kLetters - 1)];
-        }
-        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            path = std::move(name);
-            return fd;
+        std::string path = folder + "/" + platform::host::TemporaryName();
+        m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_path = std::move(path);
+            // Held for the file's whole life: the sweep of another process leaves a locked file alone.
+            flock(m_fd, LOCK_EX | LOCK_NB);
+            platform::host::NoteTemporaryFile(m_path);
+            return;
         }
         if (errno != EEXIST) {
-            return -1;
+            return;
         }
     }
     errno = EEXIST;
-    return -1;
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (m_fd < 0) {
+        return;
+    }
+    if (!m_renamed) {
+        unlink(m_path.c_str());
+    }
+    platform::host::ForgetTemporaryFile(m_path);
+    close(m_fd);
+}
+
+void TemporaryFile::Renamed() {
+    m_renamed = true;
+    platform::host::ForgetTemporaryFile(m_path);
 }
 
 std::string FolderOfHostPath(const std::string& path) {

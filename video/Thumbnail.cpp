@@ -1,6 +1,7 @@
 #include "video/Thumbnail.h"
 
 #include "platform/linux/MoveNoReplace.h"
+#include "platform/linux/OperationTexts.h"
 #include "video/ConsoleRules.h"
 #include "video/Libav.h"
 #include "video/TemporaryFile.h"
@@ -67,7 +68,7 @@ public:
         }
         m_index = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (m_index < 0) {
-            error = "no video stream";
+            error = "映像が含まれていません";
             return false;
         }
         for (unsigned i = 0; i < m_input->nb_streams; ++i) {
@@ -190,7 +191,7 @@ std::optional<std::string> Jpeg(const AVFrame& source, AVRational sampleAspect, 
     frame->width = width;
     frame->height = height;
     if (av_frame_get_buffer(frame.get(), 0) < 0) {
-        error = "out of memory";
+        error = "メモリが不足しています";
         return std::nullopt;
     }
     // Black bars in full range: Y 0, U and V 128.
@@ -206,7 +207,7 @@ std::optional<std::string> Jpeg(const AVFrame& source, AVRational sampleAspect, 
         sws_getContext(source.width, source.height, static_cast<AVPixelFormat>(source.format), pictureWidth,
                        pictureHeight, AV_PIX_FMT_YUVJ420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler) {
-        error = "cannot scale the picture";
+        error = "映像の大きさを変えられません";
         return std::nullopt;
     }
     const int left = (width - pictureWidth) / 2 & ~1;
@@ -238,7 +239,7 @@ std::optional<std::string> Jpeg(const AVFrame& source, AVRational sampleAspect, 
     libav::Packet packet(av_packet_alloc());
     if (avcodec_send_frame(codec.get(), frame.get()) < 0 ||
         avcodec_receive_packet(codec.get(), packet.get()) < 0) {
-        error = "cannot write the JPEG";
+        error = "JPEG を作成できません";
         return std::nullopt;
     }
     return std::string(reinterpret_cast<const char*>(packet->data), static_cast<size_t>(packet->size));
@@ -258,7 +259,7 @@ std::optional<std::string> MakeThumbnail(const std::string& videoHostPath, std::
     libav::Frame frame = picker.Pick();
     if (!frame) {
         if (error) {
-            *error = "no frame could be decoded";
+            *error = "映像をデコードできません";
         }
         return std::nullopt;
     }
@@ -282,37 +283,33 @@ bool WriteThumbnail(const std::string& videoHostPath, const std::string& thumbna
         return false;
     };
     const std::string folder = FolderOfHostPath(thumbnailHostPath);
-    std::string temporary;
-    const int fd = CreateTemporaryFile(folder, "thumbnail", temporary);
-    if (fd < 0) {
-        return fail(std::string("cannot create a file beside the thumbnail: ") + std::strerror(errno));
+    TemporaryFile file(folder);
+    if (file.Fd() < 0) {
+        return fail("サムネイルを作成できません: " + platform::host::texts::ReasonOf(errno));
     }
     bool written = true;
     for (size_t done = 0; done < jpeg->size() && written;) {
-        const ssize_t now = write(fd, jpeg->data() + done, jpeg->size() - done);
+        const ssize_t now = write(file.Fd(), jpeg->data() + done, jpeg->size() - done);
         if (now < 0 && errno == EINTR) {
             continue;
         }
         written = now > 0;
         done += written ? static_cast<size_t>(now) : 0;
     }
-    written = written && fsync(fd) == 0;
-    const int writeError = errno;
-    close(fd);
+    written = written && fsync(file.Fd()) == 0;
     if (!written) {
-        unlink(temporary.c_str());
-        return fail(std::string("cannot write the thumbnail: ") + std::strerror(writeError));
+        return fail("サムネイルを書き込めません: " + platform::host::texts::ReasonOf(errno));
     }
     int moved = 0;
     if (replace) {
-        moved = rename(temporary.c_str(), thumbnailHostPath.c_str()) == 0 ? 0 : errno;
+        moved = rename(file.Path().c_str(), thumbnailHostPath.c_str()) == 0 ? 0 : errno;
     } else {
-        moved = platform::host::MoveNoReplace(temporary, thumbnailHostPath);
+        moved = platform::host::MoveNoReplace(file.Path(), thumbnailHostPath);
     }
     if (moved != 0) {
-        unlink(temporary.c_str());
-        return fail(std::string("cannot name the thumbnail: ") + std::strerror(moved));
+        return fail("サムネイルに名前を付けられません: " + platform::host::texts::ReasonOf(moved));
     }
+    file.Renamed();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "video/TitleWriter.h"
 
+#include "platform/linux/OperationTexts.h"
 #include "video/Mp4Box.h"
 #include "video/TemporaryFile.h"
 #include "video/TitleBox.h"
@@ -38,7 +39,7 @@ public:
         return std::nullopt;
     }
     std::nullopt_t Errno(std::string_view what) const {
-        return (*this)(std::string(what) + ": " + std::strerror(errno));
+        return (*this)(std::string(what) + ": " + platform::host::texts::ReasonOf(errno));
     }
 
 private:
@@ -188,16 +189,16 @@ bool IsFree(const Box& box) {
 
 bool ValidTitle(std::u16string_view title, std::string& why) {
     if (title.empty()) {
-        why = "the title is empty";
+        why = "タイトルが空です";
         return false;
     }
     if (title.size() > title::kMaxTitleUnits) {
-        why = "the title is longer than " + std::to_string(title::kMaxTitleUnits) + " characters";
+        why = "タイトルが " + std::to_string(title::kMaxTitleUnits) + " 文字を超えています";
         return false;
     }
     for (char16_t unit : title) {
         if (unit < 0x20 || unit == 0x7F) {
-            why = "the title holds a control character";
+            why = "タイトルに制御文字が含まれています";
             return false;
         }
     }
@@ -334,7 +335,7 @@ bool MoveChunkOffsets(std::string& moov, uint64_t from, int64_t delta, std::stri
             const uint64_t count = mp4::BigEndian(moov, static_cast<size_t>(box.Payload() + 4), 4);
             const uint64_t first = box.Payload() + 8;
             if (count > (box.End() - first) / static_cast<uint64_t>(width)) {
-                why = "a chunk offset table is damaged";
+                why = "チャンク オフセット表が壊れています";
                 return false;
             }
             for (uint64_t i = 0; i < count; ++i) {
@@ -345,7 +346,7 @@ bool MoveChunkOffsets(std::string& moov, uint64_t from, int64_t delta, std::stri
                 }
                 const uint64_t moved = offset + static_cast<uint64_t>(delta);
                 if (!wide && moved > UINT32_MAX) {
-                    why = "the media data would move past 4 GiB";
+                    why = "メディア データが 4 GiB を超える位置に移ってしまいます";
                     return false;
                 }
                 mp4::SetBigEndian(moov.data() + at, moved, width);
@@ -391,13 +392,13 @@ std::optional<TitleWrite> Rewrite(const std::string& path, int fd, const struct 
                                   const TitleWriteOptions& options, Writes& writes, const Failure& fail) {
     const Box& moov = movie.moov;
     if (moov.size > kMaxMovieBytes) {
-        return fail("the movie box is too large to rebuild");
+        return fail("ムービー ボックスが大きすぎて作り直せません");
     }
     std::string oldMoov(static_cast<size_t>(moov.size), '\0');
     FdSource source(fd, static_cast<uint64_t>(status.st_size));
     if (source.ReadAt(moov.offset, oldMoov.data(), oldMoov.size()) !=
         static_cast<long long>(oldMoov.size())) {
-        return fail("the movie box cannot be read");
+        return fail("ムービー ボックスを読み込めません");
     }
     std::string newMoov = RebuildMovie(oldMoov, movie, newBox);
     const int64_t delta = static_cast<int64_t>(newMoov.size()) - static_cast<int64_t>(moov.size);
@@ -406,7 +407,7 @@ std::optional<TitleWrite> Rewrite(const std::string& path, int fd, const struct 
     if (!last && delta != 0) {
         for (const Box& box : top.boxes) {
             if (box.offset > moov.offset && box.Is("moof")) {
-                return fail("fragmented videos are not rewritten");
+                return fail("断片化された MP4 のタイトルは書き換えられません");
             }
         }
         std::string why;
@@ -417,34 +418,29 @@ std::optional<TitleWrite> Rewrite(const std::string& path, int fd, const struct 
     if (options.freshFile && last) {
         if (!writes.At(fd, moov.offset, newMoov) ||
             ftruncate(fd, static_cast<off_t>(moov.offset + newMoov.size())) != 0) {
-            return fail.Errno("cannot write the movie box");
+            return fail.Errno("ムービー ボックスを書き込めません");
         }
         return TitleWrite::kRewritten;
     }
     const std::string folder = FolderOfHostPath(path);
-    std::string temporary;
     writes.Before();
-    File out(CreateTemporaryFile(folder, "title", temporary));
+    TemporaryFile out(folder);
     if (out.Fd() < 0) {
-        return fail.Errno("cannot create a temporary file");
+        return fail.Errno("一時ファイルを作成できません");
     }
-    const auto drop = [&](std::string_view what) {
-        const auto result = fail.Errno(what);
-        unlink(temporary.c_str());
-        return result;
-    };
     if (!writes.Copy(fd, 0, moov.offset, out.Fd(), 0) || !writes.At(out.Fd(), moov.offset, newMoov) ||
         !writes.Copy(fd, moov.End(), fileSize - moov.End(), out.Fd(), moov.offset + newMoov.size())) {
-        return drop("cannot write the rebuilt video");
+        return fail.Errno("作り直した動画を書き込めません");
     }
     fchmod(out.Fd(), status.st_mode & 07777); // where the file system keeps modes at all
     if (fsync(out.Fd()) != 0) {
-        return drop("cannot write the rebuilt video");
+        return fail.Errno("作り直した動画を書き込めません");
     }
     writes.Before();
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
-        return drop("cannot put the rebuilt video in place");
+    if (rename(out.Path().c_str(), path.c_str()) != 0) {
+        return fail.Errno("作り直した動画を元の場所に置けません");
     }
+    out.Renamed();
     File directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Fd() >= 0) {
         fsync(directory.Fd());
@@ -463,22 +459,22 @@ std::optional<TitleWrite> SetVideoTitle(const std::string& hostPath, std::u16str
     }
     File file(open(hostPath.c_str(), O_RDWR | O_CLOEXEC));
     if (file.Fd() < 0) {
-        return fail(std::strerror(errno));
+        return fail(platform::host::texts::ReasonOf(errno));
     }
     struct stat status {};
     if (fstat(file.Fd(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return fail("not a regular file");
+        return fail("通常のファイルではありません");
     }
     FdSource source(file.Fd(), static_cast<uint64_t>(status.st_size));
     ::mp4::BlockReader reader(source);
     const Level top = mp4::ReadLevel(reader, 0, static_cast<uint64_t>(status.st_size));
     const Box* moov = mp4::Find(top, "moov");
     if (!moov) {
-        return fail("no MP4 movie box");
+        return fail("MP4 のムービー ボックスがありません");
     }
     Movie movie{*moov, mp4::ReadLevel(reader, moov->Payload(), moov->End()), std::nullopt, {}};
     if (!top.complete || !movie.children.complete) {
-        return fail("the MP4 boxes are damaged");
+        return fail("MP4 のボックスが壊れています");
     }
     for (size_t i = 0; i < movie.children.boxes.size() && !movie.titleIndex; ++i) {
         const Box& box = movie.children.boxes[i];
@@ -487,7 +483,7 @@ std::optional<TitleWrite> SetVideoTitle(const std::string& hostPath, std::u16str
         }
         std::string bytes(static_cast<size_t>(box.size), '\0');
         if (!reader.Read(box.offset, bytes.data(), bytes.size())) {
-            return fail("the metadata box cannot be read");
+            return fail("メタデータ ボックスを読み込めません");
         }
         if (title::IsTitleBox(bytes)) {
             movie.titleIndex = i;
@@ -502,7 +498,7 @@ std::optional<TitleWrite> SetVideoTitle(const std::string& hostPath, std::u16str
             return TitleWrite::kInPlace;
         case InPlace::kFailed:
             if (errno != EXDEV) {
-                return fail.Errno("cannot write the title");
+                return fail.Errno("タイトルを書き込めません");
             }
             break;
         case InPlace::kNoRoom:

@@ -1,6 +1,7 @@
 #include "video/VideoFacts.h"
 
 #include "platform/linux/FileByteSource.h"
+#include "platform/linux/OperationTexts.h"
 #include "video/Libav.h"
 
 #include <cerrno>
@@ -21,7 +22,7 @@ std::optional<VideoFacts> ReadFactsWithLibav(const std::string& hostPath, std::s
     const int audioIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (videoIndex < 0) {
         if (error) {
-            *error = "no video stream";
+            *error = "映像が含まれていません";
         }
         return std::nullopt;
     }
@@ -74,7 +75,7 @@ std::optional<VideoFacts> ReadVideoFacts(const std::string& hostPath, std::strin
     auto source = platform::host::FileByteSource::Open(hostPath, &openError);
     if (!source) {
         if (error) {
-            *error = std::strerror(openError);
+            *error = platform::host::texts::ReasonOf(openError);
         }
         return std::nullopt;
     }

@@ -122,6 +122,37 @@ TEST_F(VideoCommandsTest, ThumbnailMakesTheMissingOnesAndKeepsTheOthersUnlessFor
               (Strings{"M4V00001.MP4", "M4V00001.THM", "M4V00002.MP4", "m4v00002.thm"}));
 }
 
+// A video copied into the console's folders without its picture gets one; elsewhere on the stick, and
+// beside a thumbnail that came along, nothing is made.
+TEST_F(VideoCommandsTest, CopyMakesTheThumbnailAVideoArrivesWithout) {
+    Clip("c/src/bare.mp4", 320, 240, "psp", "花火");
+    Clip("c/src/framed.mp4", 320, 240, "psp");
+    m_temp.WriteFile("c/src/framed.THM", "mine");
+    m_temp.MakeDir("stick/B");
+    auto result = Cli({"copy", "C:\\src\\bare.mp4", "C:\\src\\framed.mp4", "P:\\MP_ROOT\\100MNV01"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const Strings names = Names("stick/MP_ROOT/100MNV01");
+    EXPECT_EQ(names, (Strings{"M4V00001.MP4", "M4V00001.THM", "M4V00002.MP4", "M4V00002.THM"})) << result.out;
+    if (names.size() == 4) {
+        // The video that came with its thumbnail keeps it; the other's is made: a JPEG.
+        const std::string first = fakes::ReadBytes(Host("stick/MP_ROOT/100MNV01/M4V00001.THM"));
+        const std::string second = fakes::ReadBytes(Host("stick/MP_ROOT/100MNV01/M4V00002.THM"));
+        EXPECT_EQ(std::min(first, second), "mine");
+        EXPECT_EQ(std::max(first, second).substr(0, 2), "\xFF\xD8");
+    }
+
+    result = Cli({"copy", "C:\\src\\bare.mp4", "P:\\B"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Names("stick/B"), Strings{"M4V00001.MP4"});
+
+    // A picture that cannot be made is said; the video stays copied.
+    m_temp.WriteFile("c/src/broken.mp4", "no video inside");
+    result = Cli({"copy", "C:\\src\\broken.mp4", "P:\\MP_ROOT\\100MNV01"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("のサムネイルを作成できません"), std::string::npos) << result.err;
+    EXPECT_EQ(fakes::ReadBytes(Host("stick/MP_ROOT/100MNV01/M4V00003.MP4")), "no video inside");
+}
+
 TEST_F(VideoCommandsTest, TitleSetStoresTheTitleOrSaysWhyNot) {
     fakes::WriteTitledMp4(Host("stick/M4V00001.MP4"), u"old");
     m_temp.WriteFile("stick/notes.txt", "text");
@@ -130,7 +161,8 @@ TEST_F(VideoCommandsTest, TitleSetStoresTheTitleOrSaysWhyNot) {
     EXPECT_EQ(Cli({"title", "P:\\M4V00001.MP4"}).out, "P:\\M4V00001.MP4\t-新しい題名-.MP4\n");
     result = Cli({"title", "--set", "P:\\notes.txt", "x"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("cannot set the title of P:\\notes.txt: no MP4 movie box"), std::string::npos)
+    EXPECT_NE(result.err.find("cannot set the title of P:\\notes.txt: MP4 のムービー ボックスがありません"),
+              std::string::npos)
         << result.err;
     result = Cli({"title", "--set", "P:\\M4V00001.MP4", ""});
     EXPECT_EQ(result.status, 1);

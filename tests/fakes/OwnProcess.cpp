@@ -75,4 +75,14 @@ bool RunInOwnProcess(const EnvironmentChanges& changes) {
     return true;
 }
 
+long EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
 } // namespace fakes

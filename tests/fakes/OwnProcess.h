@@ -22,4 +22,7 @@ bool RunInOwnProcess(const EnvironmentChanges& changes);
 /// True inside a child started by RunInOwnProcess.
 bool InOwnProcess();
 
+/// The number of a process that has ended, as a killed program's leftovers bear it.
+long EndedProcess();
+
 } // namespace fakes

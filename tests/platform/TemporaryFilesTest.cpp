@@ -3,6 +3,7 @@
 #include "platform/linux/TemporaryFiles.h"
 
 #include "platform/linux/CopyNames.h"
+#include "tests/fakes/OwnProcess.h"
 #include "tests/platform/FileOperationWorld.h"
 
 #include <fcntl.h>
@@ -12,18 +13,8 @@
 
 namespace {
 
+using fakes::EndedProcess;
 using platform::host::IsTemporaryName;
-
-// The number of a process that has ended.
-long EndedProcess() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return child;
-}
 
 std::string TemporaryOf(long pid, int n) {
     return ".kolva-copy-" + std::to_string(pid) + "-" + std::to_string(n) + ".part";

@@ -1,9 +1,11 @@
 #include "video/Converter.h"
 
 #include "platform/CodePage.h"
+#include "platform/linux/CopyNames.h"
 #include "platform/linux/FileByteSource.h"
 #include "psp/VideoTitle.h"
 #include "tests/fakes/Clips.h"
+#include "tests/fakes/OwnProcess.h"
 #include "tests/fakes/TempDir.h"
 #include "tests/video/LibavProbe.h"
 #include "video/TitleWriter.h"
@@ -177,6 +179,31 @@ TEST_F(ConverterTest, CancelLeavesNothingBehind) {
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.cancelled);
     EXPECT_TRUE(Names(m_out).empty());
+}
+
+// The video is written under the copy's temporary name, which no listing shows, and a killed run's
+// leftover there is swept as a killed copy's is.
+TEST_F(ConverterTest, WritesUnderTheCopysTemporaryNameAndSweepsLeftovers) {
+    const std::string leftover = ".kolva-copy-" + std::to_string(fakes::EndedProcess()) + "-1.part";
+    m_temp.WriteFile("out/" + leftover, "left by a killed conversion");
+    const auto source = Clip("short.mkv", Source(320, 240, "30", "aac", 48000, 2, "t"));
+    std::vector<std::string> seen;
+    video::ConvertRequest request;
+    request.source = source.string();
+    request.target = (m_out / "MAQ00001.MP4").string();
+    request.progress = [&](const video::ConvertProgress&) {
+        for (const std::string& name : Names(m_out)) {
+            seen.push_back(name);
+        }
+    };
+    const video::ConvertResult result = video::ConvertVideo(request);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(Names(m_out), std::vector<std::string>{"MAQ00001.MP4"});
+    ASSERT_FALSE(seen.empty());
+    for (const std::string& name : seen) {
+        EXPECT_NE(name, leftover);
+        EXPECT_TRUE(platform::host::IsOwnTemporaryName(name)) << name;
+    }
 }
 
 TEST_F(ConverterTest, CancelledByTheCallersQuestion) {

@@ -8,6 +8,7 @@
 #include "transfer/ShellOperation.h"
 #include "transfer/gui/ConvertOnCopy.h"
 #include "transfer/gui/OperationRunner.h"
+#include "video/CopiedThumbnails.h"
 
 #include <string>
 
@@ -70,8 +71,12 @@ int CFileListCtrl::RunFileOperation(const char* pathList, size_t capacity, const
     // Converting every entry leaves the copy nothing to do, and nothing to report.
     const auto left = platform::SplitPathList(list.data(), list.size());
     if (plan.toConvert.empty() || (left && !left->empty())) {
-        RunWithDialogs(g_pMainDlg, wFunc,
-                       [&request](platform::IFileOperationUi& ui) { RunShellOperation(request, ui); });
+        RunWithDialogs(g_pMainDlg, wFunc, [&request](platform::IFileOperationUi& ui) {
+            const FileOperationReport report = RunShellOperation(request, ui);
+            if (request.wFunc != platform::FO_DELETE) {
+                video::MakeMissingThumbnails(report.entries, ui);
+            }
+        });
     }
     const std::string converted = ConvertWithProgress(g_pMainDlg, plan.toConvert, folder);
     const std::string shown = CurrentFolderPath();
