@@ -3,12 +3,14 @@
 #include "app/CNavToolBar.h"
 #include "app/CReBar.h"
 #include "app/DialogUnits.h"
+#include "app/FolderTreePane.h"
 #include "app/Resources.h"
 #include "app/StartAhead.h"
 #include "app/StatusPanes.h"
 #include "browser/CFileListCtrl.h"
 #include "platform/Volumes.h"
 #include "platform/qt/LaunchUi.h"
+#include "platform/shell/Items.h"
 #include "psp/DriveDetection.h"
 #include "transfer/HeldRenames.h"
 #include "transfer/gui/HoldTimer.h"
@@ -26,6 +28,8 @@ CMainDlg* g_pMainDlg = nullptr;
 namespace {
 constexpr QSize kTemplateSize(313, 199); // dialog units
 constexpr int kTemplatePointSize = 8;
+// The folder tree and the list beside it each keep at least this much of the window's width.
+constexpr int kMinPaneWidth = 60;
 } // namespace
 
 CMainDlg::CMainDlg(QWidget* pParent) : QDialog(pParent), m_hIcon(LoadIcon(IDR_MAINFRAME)) {
@@ -174,10 +178,48 @@ void CMainDlg::OnSize(int, int, int) {
     if (m_reBar->GetBandCount() > 1) {
         FitAddressBand();
     }
-    m_fileList->setGeometry(0, barHeight, width, std::max(0, height - statusHeight - barHeight));
+    const int listHeight = std::max(0, height - statusHeight - barHeight);
+    int listLeft = 0;
+    if (m_folderTree != nullptr && !m_folderTree->isHidden()) {
+        listLeft = std::clamp(m_folderTree->WantedWidth(), kMinPaneWidth,
+                              std::max(kMinPaneWidth, width - kMinPaneWidth));
+        m_folderTree->setGeometry(0, barHeight, listLeft, listHeight);
+    }
+    m_fileList->setGeometry(listLeft, barHeight, std::max(0, width - listLeft), listHeight);
     m_statusBar->setGeometry(0, height - statusHeight, width, statusHeight);
     m_reBar->update();
     m_fileList->doItemsLayout();
+}
+
+void CMainDlg::ShowFolderTree(bool show) {
+    if (CNavButtonAction* folders = m_navToolBar->GetButtonAction(ID_VIEW_FOLDERS);
+        folders != nullptr && folders->isChecked() != show) {
+        folders->setChecked(show);
+    }
+    if (show && m_folderTree == nullptr) {
+        // Made when first asked for: a window that never shows the tree reads no folders for it.
+        m_folderTree = new FolderTreePane(this);
+        m_folderTree->SetNavigator([this](const std::string& idBytes, const std::string& parsingName) {
+            return OnTreeFolderChosen(idBytes, parsingName);
+        });
+        connect(m_folderTree, &FolderTreePane::WidthChanged, this,
+                [this] { OnSize(SIZE_RESTORED, width(), height()); });
+    }
+    if (m_folderTree == nullptr) {
+        return;
+    }
+    m_folderTree->setVisible(show);
+    OnSize(SIZE_RESTORED, width(), height());
+    if (show) {
+        FollowInTree();
+    }
+}
+
+void CMainDlg::FollowInTree() {
+    if (m_folderTree == nullptr || m_folderTree->isHidden() || m_fileList->m_currentIdList == nullptr) {
+        return;
+    }
+    m_folderTree->Follow(std::string(platform::shell::ListBytes(m_fileList->m_currentIdList)));
 }
 
 void CMainDlg::OnOK() {

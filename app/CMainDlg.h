@@ -12,6 +12,7 @@ class CNavToolBar;
 class CReBar;
 class CAddressComboBoxEx;
 class CStatusPanes;
+class FolderTreePane;
 class QLabel;
 class QAction;
 class QMenu;
@@ -39,7 +40,15 @@ public:
     void OnNavForward();
     void OnNavUp();
     void OnNavGo();
+    /// Goes to a location as Go does: the location left is recorded on Back (unless it is the same
+    /// text, case ignored) and Forward is emptied. 0 on success, -1 when it cannot be opened, and then
+    /// nothing changes.
+    int GoToLocation(const std::string& location);
     void OnViewCommand();
+    /// Shows the folder tree at the left of the list (the Folders button pressed), or takes it away.
+    void ShowFolderTree(bool show);
+    /// The folder tree; nullptr until it is first shown.
+    FolderTreePane* GetFolderTree() const { return m_folderTree; }
     /// Routes a command id of a toolbar button to its handler.
     void OnCommand(int id);
     /// Takes `steps` Back (or Forward) steps at once, as an entry of the buttons' history lists does:
@@ -109,6 +118,10 @@ private:
     bool OpensWindowMenu(QObject* watched) const;
     void DefaultSysCommand(unsigned nID);
     void OnNavigated(const QString& location);
+    /// Goes to a folder chosen in the tree; false when it could not be opened.
+    bool OnTreeFolderChosen(const std::string& idBytes, const std::string& parsingName);
+    /// Tells the tree the location the list shows.
+    void FollowInTree();
     void OnEjectFinished(bool ejected, const QString& message);
     void OnNavHistory(bool back);
     void CreateButtonMenus();
@@ -126,6 +139,7 @@ private:
     QMenu* m_backMenu = nullptr;
     QMenu* m_forwardMenu = nullptr;
     CStatusPanes* m_statusPanes = nullptr;
+    FolderTreePane* m_folderTree = nullptr;
     FolderCounter m_folderCounter;
     QString m_goMessage; ///< what the status bar says of the last Go that failed
     std::unique_ptr<platform::ILaunchUi> m_ownLaunchUi;

@@ -3,9 +3,11 @@
 #include "app/CMainDlg.h"
 #include "app/CNavToolBar.h"
 #include "app/CPropertiesDlg.h"
+#include "app/FolderTreePane.h"
 #include "app/HostPathInput.h"
 #include "app/Resources.h"
 #include "browser/CFileListCtrl.h"
+#include "platform/shell/Items.h"
 
 #include <QDir>
 #include <cstring>
@@ -27,6 +29,8 @@ void CMainDlg::OnCommand(int id) {
         OnNavUp();
         break;
     case ID_VIEW_FOLDERS:
+        ShowFolderTree(m_navToolBar->GetButtonAction(ID_VIEW_FOLDERS)->isChecked());
+        break;
     case ID_VIEW_MODE:
         OnViewCommand();
         break;
@@ -41,6 +45,7 @@ void CMainDlg::OnCommand(int id) {
 void CMainDlg::OnNavigated(const QString& location) {
     m_addressBox->SetWindowText(location);
     UpdateNavButtons();
+    FollowInTree();
     // What was said of a location that could not be opened is over once another is open.
     WithdrawStatusMessage(std::exchange(m_goMessage, QString()));
 }
@@ -108,7 +113,6 @@ void CMainDlg::OnNavUp() {
 }
 
 void CMainDlg::OnNavGo() {
-    std::string previous = m_fileList->GetCurrentPath();
     const QString text = m_addressBox->GetWindowText();
     std::optional<std::string> typed;
     if (std::optional<std::string> hostPath = TypedHostPath(text, QDir::homePath())) {
@@ -126,22 +130,45 @@ void CMainDlg::OnNavGo() {
         typed = LocationFromQString(text);
     }
     // A failure changes nothing, and the typed text stays for the user to mend.
-    if (!typed || m_fileList->NavigateTo(*typed) != 0) {
+    if (!typed || GoToLocation(*typed) != 0) {
         if (!text.isEmpty()) {
             m_goMessage = LocationNotFoundText(text);
             ShowStatusMessage(m_goMessage);
         }
-        return;
     }
-    if (!EqualNoCaseAnsi(*typed, previous)) {
+}
+
+int CMainDlg::GoToLocation(const std::string& location) {
+    std::string previous = m_fileList->GetCurrentPath();
+    if (m_fileList->NavigateTo(location) != 0) {
+        return -1;
+    }
+    if (!EqualNoCaseAnsi(location, previous)) {
         m_fileList->PushHistory(&m_fileList->m_backStack, previous);
         m_fileList->ClearHistory(&m_fileList->m_forwardStack);
     }
     UpdateNavButtons();
+    return 0;
 }
 
 void CMainDlg::OnViewCommand() {
-    // Folders and Views have no panes or modes to switch; Folders' check state is its only effect.
+    // Views opens its menu wherever it is pressed and gives no command of its own.
+}
+
+bool CMainDlg::OnTreeFolderChosen(const std::string& idBytes, const std::string& parsingName) {
+    // Gone to under the name the address box would show for it, so that choosing the folder on show
+    // records nothing, as Go with its own name does not.
+    IdListPtr list(platform::shell::NewIdList(idBytes), IdListDeleter{m_fileList->m_malloc});
+    std::string location = list ? m_fileList->GetLocationName(list.get()) : std::string();
+    if (location.empty()) {
+        location = parsingName;
+    }
+    if (!location.empty() && GoToLocation(location) == 0) {
+        return true;
+    }
+    m_goMessage = LocationNotFoundText(LocationToQString(location));
+    ShowStatusMessage(m_goMessage);
+    return false;
 }
 
 void CMainDlg::ShowProperties() {

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     }
     const auto ours = base.Path() / "ours.mp4";
     const auto theirs = base.Path() / "theirs.mp4";
-    std::vector<double> oursWall, theirsWall, oursCpu, theirsCpu;
+    bench::Comparison comparison;
     for (int round = 0; round < rounds; ++round) {
         Run a;
         Run b;
@@ -132,18 +132,21 @@ int main(int argc, char** argv) {
         }
         std::printf("round %d: ours %.2f s (CPU %.2f s, %ld MiB), ffmpeg %.2f s (CPU %.2f s)\n", round + 1,
                     a.wallSeconds, a.cpuSeconds, a.peakKib / 1024, b.wallSeconds, b.cpuSeconds);
-        oursWall.push_back(a.wallSeconds);
-        theirsWall.push_back(b.wallSeconds);
-        oursCpu.push_back(a.cpuSeconds);
-        theirsCpu.push_back(b.cpuSeconds);
+        comparison.ours.push_back(bench::Cost{a.wallSeconds * 1e3, a.cpuSeconds * 1e3, a.peakKib});
+        comparison.floor.push_back(bench::Cost{b.wallSeconds * 1e3, b.cpuSeconds * 1e3, b.peakKib});
     }
     const Run oneMinute = Measure([&] { return Ours(minute, ours); });
     const Run tenMinute = Measure([&] { return Ours(tenMinutes, ours); });
     std::printf("peak RSS: 1 minute %ld MiB, 10 minutes %ld MiB (%.1f s)\n", oneMinute.peakKib / 1024,
                 tenMinute.peakKib / 1024, tenMinute.wallSeconds);
-    std::printf("cpu: ours %.2f s, ffmpeg %.2f s\n", bench::Median(oursCpu), bench::Median(theirsCpu));
-    const double x = bench::Median(oursWall);
-    const double y = bench::Median(theirsWall);
-    std::printf("convert_s=%.2f ffmpeg_s=%.2f ratio=%.2f\n", x, y, x / y);
+    bench::PrintComparison("convert", comparison, true);
+    std::vector<double> oursWall;
+    std::vector<double> theirsWall;
+    for (size_t i = 0; i < comparison.ours.size(); ++i) {
+        oursWall.push_back(comparison.ours[i].wallMs / 1e3);
+        theirsWall.push_back(comparison.floor[i].wallMs / 1e3);
+    }
+    std::printf("convert_s=%.2f ffmpeg_s=%.2f ratio=%.2f cpu_ratio=%.2f\n", bench::Median(oursWall),
+                bench::Median(theirsWall), comparison.MedianWallRatio(), comparison.MedianCpuRatio());
     return 0;
 }

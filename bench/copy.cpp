@@ -2,7 +2,7 @@
 // dropped as a list of files into the stick's video folder through the window's file operation, which
 // returns only once the data is on the medium and every video bears its PSP name. Against it runs `cp -r`
 // followed by `sync -f` of the stick: the least the system must do for the same result. The two alternate,
-// and the best of several rounds counts; the source stays in the page cache, so both read at memory speed and
+// and the medians of the rounds count; the source stays in the page cache, so both read at memory speed and
 // the figures are about writing.
 //
 // usage: bench_copy [ROUNDS] [STICK]
@@ -77,14 +77,13 @@ int main(int argc, char** argv) {
     setenv("KOLVA_DRIVES", drives.c_str(), 1);
     setenv("KOLVA_DRIVES_ONLY", "1", 1);
 
-    double best = 1e9;
-    double bestCp = 1e9;
+    bench::Comparison comparison;
     for (int round = 0; round < rounds; ++round) {
         auto ours = [&] {
             std::filesystem::create_directories(stick / "MP_ROOT" / "100MNV01");
             bench::YesUi ui;
             int result = 0;
-            double seconds = bench::Seconds([&] {
+            const bench::Cost cost = bench::Measure([&] {
                 result = bench::RunShellOperation(platform::FO_COPY, sources, "P:\\MP_ROOT\\100MNV01", ui);
             });
             const auto videoFolder = stick / "MP_ROOT" / "100MNV01";
@@ -93,33 +92,43 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_copy: the copy is incomplete\n");
                 std::exit(1);
             }
-            best = std::min(best, seconds);
-            return seconds;
+            return cost;
         };
         auto theirs = [&] {
             std::filesystem::create_directories(stick / "cp");
-            double seconds = bench::Seconds([&] {
-                if (!bench::RunProgram({"cp", "-r", (source / "videos").string(), (stick / "cp").string()}) ||
-                    !bench::RunProgram({"sync", "-f", (stick / "cp").string()})) {
-                    std::fprintf(stderr, "bench_copy: cp failed\n");
-                    std::exit(1);
-                }
-            });
-            bestCp = std::min(bestCp, seconds);
-            return seconds;
+            const auto cp =
+                bench::MeasureProgram({"cp", "-r", (source / "videos").string(), (stick / "cp").string()});
+            const auto sync = bench::MeasureProgram({"sync", "-f", (stick / "cp").string()});
+            if (!cp || !sync) {
+                std::fprintf(stderr, "bench_copy: cp failed\n");
+                std::exit(1);
+            }
+            return bench::Cost{cp->wallMs + sync->wallMs, cp->cpuMs + sync->cpuMs, cp->maxRssKib};
         };
-        double oursSeconds = 0;
-        double theirSeconds = 0;
+        bench::Cost oursCost;
+        bench::Cost theirCost;
         bench::Alternate(
-            round, [&] { oursSeconds = ours(); }, [&] { theirSeconds = theirs(); });
+            round, [&] { oursCost = ours(); }, [&] { theirCost = theirs(); });
+        comparison.ours.push_back(oursCost);
+        comparison.floor.push_back(theirCost);
         std::filesystem::remove_all(stick / "MP_ROOT" / "100MNV01");
         std::filesystem::remove_all(stick / "cp");
         sync();
-        std::printf("round %d: ours %.2f s, cp %.2f s\n", round + 1, oursSeconds, theirSeconds);
+        std::printf("round %d: ours %.2f s, cp %.2f s\n", round + 1, oursCost.wallMs / 1e3,
+                    theirCost.wallMs / 1e3);
     }
-    std::printf("files=%d MiB=%.0f rounds=%d\n", kLargeFiles + kSmallFiles, kTotalMiB, rounds);
-    const double ours = kTotalMiB / best;
-    const double cp = kTotalMiB / bestCp;
-    std::printf("copy_mib_s=%.1f cp_mib_s=%.1f ratio=%.2f\n", ours, cp, ours / cp);
+    std::printf("files=%d MiB=%.0f rounds=%d (median of alternating rounds)\n", kLargeFiles + kSmallFiles,
+                kTotalMiB, rounds);
+    // The copy writes on a thread of its own beside the window's; cp and sync are a process each.
+    bench::PrintComparison("copy", comparison, true);
+    std::vector<double> ours;
+    std::vector<double> cp;
+    for (size_t i = 0; i < comparison.ours.size(); ++i) {
+        ours.push_back(kTotalMiB * 1e3 / comparison.ours[i].wallMs);
+        cp.push_back(kTotalMiB * 1e3 / comparison.floor[i].wallMs);
+    }
+    // Speeds: above 1 is faster than cp; the ratio is the median of the rounds' ratios.
+    std::printf("copy_mib_s=%.1f cp_mib_s=%.1f ratio=%.2f\n", bench::Median(ours), bench::Median(cp),
+                1 / comparison.MedianWallRatio());
     return 0;
 }

@@ -1,11 +1,14 @@
 // Makes the path list of a drop of 3,000 files (2,000 videos with thumbnails beside them, 1,000 texts)
 // from their text/uri-list, as the drop target does before it copies, and compares the time with the
-// system work the same result needs: one look-up per video for its thumbnail.
+// system work the same result needs: one look-up per video for its thumbnail. The two alternate; the
+// medians count, and the time beyond the floor is split into the steps that take it.
 //
 //   bench_drop_list [RUNS]
 //
 // Last line: drop_list_ms=X floor_ms=Y ratio=Z
+#include "bench/support/BenchSupport.h"
 #include "platform/CodePage.h"
+#include "platform/PathMap.h"
 #include "platform/UriList.h"
 #include "transfer/DropList.h"
 
@@ -23,10 +26,6 @@ namespace {
 
 constexpr int kVideos = 2000;
 constexpr int kTexts = 1000;
-
-double Milliseconds(std::chrono::steady_clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
 
 std::string Name(const char* format, int number) {
     char name[32];
@@ -65,7 +64,7 @@ int FloorLoop(const std::filesystem::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = bench::Rounds(argc, argv, 9);
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("kolva-bench-" + std::to_string(getpid()));
     const std::string uriList = MakeFolder(root / "stick" / "src");
@@ -77,20 +76,39 @@ int main(int argc, char** argv) {
     const std::string warm = MakeDropPathList(uriList, "P:\\dst");
     const size_t entries = static_cast<size_t>(std::count(warm.begin(), warm.end(), '\0')) - 1;
     FloorLoop(root / "stick" / "src");
-    double dropList = 1e30;
-    double floor = 1e30;
+    const bench::Comparison comparison = bench::Compare(
+        runs, [&] { return bench::Measure([&] { MakeDropPathList(uriList, "P:\\dst"); }); },
+        [&] { return bench::Measure([&] { FloorLoop(root / "stick" / "src"); }); });
+    // What the rest of the time buys, step by step: the URIs decoded into host paths, then each path
+    // named by its location on its drive; the thumbnails looked up beside the videos are the remainder.
+    std::vector<double> decoded;
+    std::vector<double> named;
     for (int run = 0; run < runs; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        const std::string list = MakeDropPathList(uriList, "P:\\dst");
-        dropList = std::min(dropList, Milliseconds(std::chrono::steady_clock::now() - start));
-        start = std::chrono::steady_clock::now();
-        FloorLoop(root / "stick" / "src");
-        floor = std::min(floor, Milliseconds(std::chrono::steady_clock::now() - start));
+        decoded.push_back(bench::Measure([&] { platform::ParseUriList(uriList); }).wallMs);
+        named.push_back(bench::Measure([&] {
+                            for (const std::string& path : platform::ParseUriList(uriList)) {
+                                platform::FromHostPath(path);
+                            }
+                        }).wallMs);
     }
     std::filesystem::remove_all(root);
 
-    std::printf("entries listed: %zu for %d files dropped\n", entries, kVideos + kTexts);
-    std::printf("best of %d runs\n", runs);
-    std::printf("drop_list_ms=%.1f floor_ms=%.1f ratio=%.2f\n", dropList, floor, dropList / floor);
+    std::vector<double> ours;
+    std::vector<double> floor;
+    for (size_t i = 0; i < comparison.ours.size(); ++i) {
+        ours.push_back(comparison.ours[i].wallMs);
+        floor.push_back(comparison.floor[i].wallMs);
+    }
+    const double total = bench::Median(ours);
+    std::printf("entries listed: %zu for %d files dropped; median of %d alternating runs\n", entries,
+                kVideos + kTexts, runs);
+    bench::PrintComparison("drop list", comparison, false);
+    std::printf(
+        "of its %.1f ms: %.1f ms decode the URIs, %.1f ms name each file by its location on its drive, "
+        "%.1f ms look up the thumbnails and build the list (the floor's own work: %.1f ms)\n",
+        total, bench::Median(decoded), bench::Median(named) - bench::Median(decoded),
+        total - bench::Median(named), bench::Median(floor));
+    std::printf("drop_list_ms=%.1f floor_ms=%.1f ratio=%.2f\n", total, bench::Median(floor),
+                comparison.MedianWallRatio());
     return 0;
 }

@@ -13,6 +13,7 @@
 // usage: bench_find_start [--simulated-only] [RUNS]
 //
 // Last line: find_start_us=X floor_us=Y ratio=Z mount_table_reads=N threads_started=T
+#include "bench/support/BenchSupport.h"
 #include "platform/Volumes.h"
 #include "psp/DriveDetection.h"
 
@@ -131,33 +132,33 @@ int main(int argc, char** argv) {
 
     const std::string first = FindStartFolder();
     FloorRun(roots);
-    // The two loops take turns, so that both see the same load on a shared machine.
-    std::chrono::steady_clock::duration elapsed{};
-    std::chrono::steady_clock::duration floorElapsed{};
+    // The two loops take turns, the order alternating with the run, so that both see the same load on
+    // a shared machine.
     std::string result;
     int floorBest = -1;
-    for (int run = 0; run < runs; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        result = FindStartFolder();
-        elapsed += std::chrono::steady_clock::now() - start;
-        start = std::chrono::steady_clock::now();
-        floorBest = FloorRun(roots);
-        floorElapsed += std::chrono::steady_clock::now() - start;
+    const bench::Comparison comparison = bench::Compare(
+        runs, [&] { return bench::Measure([&] { result = FindStartFolder(); }); },
+        [&] { return bench::Measure([&] { floorBest = FloorRun(roots); }); });
+    std::vector<double> ours;
+    std::vector<double> floor;
+    for (size_t i = 0; i < comparison.ours.size(); ++i) {
+        ours.push_back(comparison.ours[i].wallMs * 1e3);
+        floor.push_back(comparison.floor[i].wallMs * 1e3);
     }
-    const double perRunUs = std::chrono::duration<double, std::micro>(elapsed).count() / runs;
-    const double floorUs = std::chrono::duration<double, std::micro>(floorElapsed).count() / runs;
 
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
 
-    std::printf("drives=26 simulated%s runs=%d start=%s (expected Z:\\)\n",
+    std::printf("drives=26 simulated%s runs=%d (medians) start=%s (expected Z:\\)\n",
                 withMounts ? " + mount table" : " only", runs + 1, result.c_str());
     if (first != result || result != "Z:\\" || floorBest != 25) {
         std::fprintf(stderr, "bench_find_start: unexpected start folder %s\n", result.c_str());
         return 1;
     }
+    // The free space of the network drives is asked on a worker: processor time beside wall time.
+    bench::PrintComparison("find start", comparison, true);
     std::printf("find_start_us=%.1f floor_us=%.1f ratio=%.2f mount_table_reads=%llu threads_started=%llu\n",
-                perRunUs, floorUs, perRunUs / floorUs,
+                bench::Median(ours), bench::Median(floor), comparison.MedianWallRatio(),
                 static_cast<unsigned long long>(platform::MountTableReads()),
                 static_cast<unsigned long long>(platform::GeometryThreadsStarted()));
     return 0;

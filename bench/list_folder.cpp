@@ -1,10 +1,13 @@
-// Lists a folder of 10,000 files headless with the browser's own listing and compares the time with
-// a loop that makes only the system calls a listing cannot avoid: reading the folder and the title
-// reads of the videos. Also reports the memory the listing holds per item, at 10,000 and 20,000 items.
+// Lists folders of 1,000, 10,000 and 100,000 files headless with the browser's own listing and compares
+// it with a loop that makes only the system calls a listing cannot avoid: reading the folder and the
+// title reads of the videos. The two alternate; the medians of the runs and of the runs' ratios count,
+// wall and processor time (the listing reads titles on a second thread, the floor has one). Also
+// reports the memory the listing holds per item.
 //
-//   bench_list_folder [RUNS]
+//   bench_list_folder [RUNS [FILES...]]
 //
-// Last line: navigate_ms=X floor_ms=Y ratio=Z bytes_per_item=N
+// Last line, for the largest folder: cpu_ratio=X wall_ratio=Y
+#include "bench/support/BenchSupport.h"
 #include "browser/FolderListing.h"
 #include "platform/CodePage.h"
 #include "platform/shell/Malloc.h"
@@ -21,13 +24,11 @@
 #include <fstream>
 #include <malloc.h>
 #include <strings.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kFiles = 10000;
-constexpr int kLargeFiles = 20000;
 
 void Write(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -62,17 +63,6 @@ void MakeFolder(const std::filesystem::path& folder, int files) {
 size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-double Milliseconds(std::chrono::steady_clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-// Processor time of the whole process, every thread and the kernel's work for it included.
-double ProcessCpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Only the system work a listing cannot avoid: reading the folder (no stat: the entry type comes with
@@ -111,13 +101,16 @@ std::pair<size_t, size_t> HeldPerItem(const BrowseContext& context, const std::s
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("kolva-bench-" + std::to_string(getpid()));
-    const std::filesystem::path folder = root / "stick" / "VIDEO";
-    MakeFolder(folder, kFiles);
-    MakeFolder(root / "stick" / "LARGE", kLargeFiles);
-    setenv("KOLVA_DRIVES", ("P=removable:" + (root / "stick").string()).c_str(), 1);
+    const int runs = bench::Rounds(argc, argv, 11);
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) {
+        sizes.push_back(std::max(5, std::atoi(argv[i])));
+    }
+    if (sizes.empty()) {
+        sizes = {1000, kFiles, 100000};
+    }
+    const bench::TempBase base;
+    setenv("KOLVA_DRIVES", ("P=removable:" + (base.Path() / "stick").string()).c_str(), 1);
     setenv("KOLVA_DRIVES_ONLY", "1", 1);
     platform::SetACP(platform::kCodePageUtf8);
 
@@ -126,44 +119,46 @@ int main(int argc, char** argv) {
     platform::SHGetDesktopFolder(&desktop);
     SpecialFolderTable table = MakeSpecialFolderTable(malloc);
     const BrowseContext context{malloc, desktop.get(), table.data()};
-
     // What a process sets up once (the collation, the folder index) is no memory of the items.
-    ListLocation(context, "P:\\", {});
-    // One listing of each to warm the page cache and the folder index, and to measure memory held.
-    const auto [bytesPerItem, items] = HeldPerItem(context, "P:\\VIDEO");
-    const auto [largeBytesPerItem, largeItems] = HeldPerItem(context, "P:\\LARGE");
-    FloorLoop(folder.string());
+    MakeFolder(base.Path() / "stick" / "WARM", 50);
+    ListLocation(context, "P:\\WARM", {});
 
-    double navigate = 1e30;
-    double floor = 1e30;
-    double navigateCpu = 1e30;
-    double floorCpu = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        double cpu = ProcessCpuMilliseconds();
-        auto start = std::chrono::steady_clock::now();
-        std::optional<FolderListing> timed = ListLocation(context, "P:\\VIDEO", {});
-        navigate = std::min(navigate, Milliseconds(std::chrono::steady_clock::now() - start));
-        navigateCpu = std::min(navigateCpu, ProcessCpuMilliseconds() - cpu);
-        timed.reset();
-        cpu = ProcessCpuMilliseconds();
-        start = std::chrono::steady_clock::now();
+    bench::Comparison last;
+    for (const int files : sizes) {
+        const std::string name = "F" + std::to_string(files);
+        const std::filesystem::path folder = base.Path() / "stick" / name;
+        const std::string location = "P:\\" + name;
+        MakeFolder(folder, files);
+        // One listing of each to warm the page cache and the folder index, and to measure memory held.
+        const auto [bytesPerItem, items] = HeldPerItem(context, location);
         FloorLoop(folder.string());
-        floor = std::min(floor, Milliseconds(std::chrono::steady_clock::now() - start));
-        floorCpu = std::min(floorCpu, ProcessCpuMilliseconds() - cpu);
+        last = bench::Compare(
+            runs,
+            [&] {
+                // The listing is freed after the clock stops, as a window holds it while it shows it.
+                std::unique_ptr<FolderListing> timed;
+                const bench::Cost cost = bench::Measure([&] {
+                    if (std::optional<FolderListing> listing = ListLocation(context, location, {})) {
+                        timed = std::make_unique<FolderListing>(std::move(*listing));
+                    }
+                });
+                if (!timed || timed->rows.size() != items) {
+                    std::fprintf(stderr, "bench_list_folder: %s listed differently\n", location.c_str());
+                    std::exit(1);
+                }
+                return cost;
+            },
+            [&] { return bench::Measure([&] { FloorLoop(folder.string()); }); });
+        const std::string label = std::to_string(files) + " files";
+        std::printf("%s: %zu items listed (thumbnails beside their videos are not), bytes_per_item=%zu\n",
+                    label.c_str(), items, bytesPerItem);
+        // The titles are read on a second thread beside the listing: its processor time, both threads'
+        // summed, is the work it costs.
+        bench::PrintComparison(label.c_str(), last, true);
+        std::filesystem::remove_all(folder);
     }
     FreeSpecialFolderTable(malloc, table);
-    std::filesystem::remove_all(root);
-
-    std::printf("items listed: %zu of %d files, %zu of %d (thumbnails beside their videos are not listed)\n",
-                items, kFiles, largeItems, kLargeFiles);
-    std::printf("bytes_per_item=%zu at %zu items, %zu at %zu items\n", bytesPerItem, items, largeBytesPerItem,
-                largeItems);
-    std::printf("best of %d runs\n", runs);
-    // The titles are read on a second thread beside the listing: its processor time, both threads'
-    // summed, is the work it costs.
-    std::printf("cpu_ms=%.1f floor_cpu_ms=%.1f cpu_ratio=%.2f\n", navigateCpu, floorCpu,
-                navigateCpu / floorCpu);
-    std::printf("navigate_ms=%.1f floor_ms=%.1f ratio=%.2f bytes_per_item=%zu\n", navigate, floor,
-                navigate / floor, bytesPerItem);
+    std::printf("median of %d alternating runs; headline for the largest folder\n", runs);
+    std::printf("cpu_ratio=%.2f wall_ratio=%.2f\n", last.MedianCpuRatio(), last.MedianWallRatio());
     return 0;
 }

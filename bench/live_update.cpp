@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
     }
     Floor(folder.string(), added);
 
-    std::vector<double> update;
-    std::vector<double> floor;
+    bench::Comparison comparison;
     std::vector<double> relist;
     uint64_t titleReads = 0;
     size_t rows = 0;
@@ -120,19 +119,30 @@ int main(int argc, char** argv) {
             round,
             [&] {
                 const uint64_t before = ListedTitleReads();
-                update.push_back(
-                    1e3 * bench::Seconds([&] { rows = Update(context, location, shown->rows, changes); }));
+                comparison.ours.push_back(
+                    bench::Measure([&] { rows = Update(context, location, shown->rows, changes); }));
                 titleReads = ListedTitleReads() - before;
             },
-            [&] { floor.push_back(1e3 * bench::Seconds([&] { Floor(folder.string(), added); })); });
+            [&] { comparison.floor.push_back(bench::Measure([&] { Floor(folder.string(), added); })); });
         relist.push_back(1e3 * bench::Seconds([&] { ListLocation(context, location, location); }));
     }
     shown.reset();
     FreeSpecialFolderTable(malloc, table);
 
-    std::printf("rows after the update: %zu; median of %d rounds\n", rows, rounds);
+    std::vector<double> update;
+    std::vector<double> floor;
+    for (size_t i = 0; i < comparison.ours.size(); ++i) {
+        update.push_back(comparison.ours[i].wallMs);
+        floor.push_back(comparison.floor[i].wallMs);
+    }
+    std::printf("rows after the update: %zu; median of %d alternating rounds\n", rows, rounds);
+    // So few titles are read on the calling thread: the update runs on one thread, as the floor does.
+    bench::PrintComparison("update", comparison, false);
+    std::printf("relist: %.1f ms (%.1f-%.1f)\n", bench::Median(relist),
+                *std::min_element(relist.begin(), relist.end()),
+                *std::max_element(relist.begin(), relist.end()));
     std::printf("update_ms=%.1f floor_ms=%.1f ratio=%.2f relist_ms=%.1f title_reads=%llu\n",
-                bench::Median(update), bench::Median(floor), bench::Median(update) / bench::Median(floor),
+                bench::Median(update), bench::Median(floor), comparison.MedianWallRatio(),
                 bench::Median(relist), static_cast<unsigned long long>(titleReads));
     return 0;
 }

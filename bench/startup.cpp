@@ -1,7 +1,8 @@
 // Times KOLVA's start: from the moment the process is started to the first paint of its window
 // listing a memory stick folder of 2,000 titled videos with their thumbnails (offscreen platform),
 // against the floor of a minimal Qt program that shows and paints an empty dialog. The programs run
-// alternately; the best of each counts, and the medians are shown beside. A second floor, the same
+// alternately; the medians of the runs and of the rounds' ratios count, with their spread, processor
+// time beside wall time. A second floor, the same
 // dialog with one line of Japanese text, shows what the fonts cost any window that shows text.
 //
 //   bench_startup [RUNS [PLATFORM]]
@@ -11,6 +12,7 @@
 // bus is best run under dbus-run-session, or Qt tries to start one each time.
 //
 // Last line: startup_ms=X qt_floor_ms=Y ratio=Z
+#include "bench/support/BenchSupport.h"
 #include "tests/fakes/Mp4Builder.h"
 
 #include <algorithm>
@@ -106,12 +108,6 @@ std::optional<Start> TimeStart(const std::string& program) {
     return start;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 std::string HelperBeside(const char* name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
@@ -142,42 +138,41 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(root);
         return 1;
     }
-    std::vector<double> windowMs;
-    std::vector<double> floorMs;
-    double bestCpu = 1e30;
-    double bestFloorCpu = 1e30;
-    double bestTextFloor = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        if (const auto start = TimeStart(window)) {
-            windowMs.push_back(start->ms);
-            bestCpu = std::min(bestCpu, start->cpuMs);
+    // A start that could not be timed ends the benchmark: a round without it would pair the wrong runs.
+    const auto cost = [&](const std::string& program) {
+        const std::optional<Start> start = TimeStart(program);
+        if (!start) {
+            std::fprintf(stderr, "bench_startup: %s was not timed\n", program.c_str());
+            std::filesystem::remove_all(root);
+            std::exit(1);
         }
-        if (const auto start = TimeStart(floor)) {
-            floorMs.push_back(start->ms);
-            bestFloorCpu = std::min(bestFloorCpu, start->cpuMs);
-        }
-        if (const auto start = TimeStart(textFloor)) {
-            bestTextFloor = std::min(bestTextFloor, start->ms);
-        }
-    }
+        return bench::Cost{start->ms, start->cpuMs, 0};
+    };
+    std::vector<double> textFloorMs;
+    const bench::Comparison comparison = bench::Compare(
+        runs,
+        [&] {
+            // The text floor runs beside the window, in its turn, so that the rounds stay alternate pairs.
+            textFloorMs.push_back(cost(textFloor).wallMs);
+            return cost(window);
+        },
+        [&] { return cost(floor); });
     std::filesystem::remove_all(root);
 
-    if (windowMs.empty() || floorMs.empty()) {
-        std::fprintf(stderr, "bench_startup: no start was timed\n");
-        return 1;
+    std::vector<double> windowMs;
+    std::vector<double> floorMs;
+    for (size_t i = 0; i < comparison.ours.size(); ++i) {
+        windowMs.push_back(comparison.ours[i].wallMs);
+        floorMs.push_back(comparison.floor[i].wallMs);
     }
-    const double best = *std::min_element(windowMs.begin(), windowMs.end());
-    const double bestFloor = *std::min_element(floorMs.begin(), floorMs.end());
     std::printf("rows listed at the first paint: %d (%d videos, their thumbnails hidden)\n", warm->rows,
                 kTitledVideos);
-    std::printf("best of %d runs each, alternating, on the %s platform\n", runs, platform);
-    std::printf("processor time: startup_cpu_ms=%.1f qt_floor_cpu_ms=%.1f ratio=%.2f\n", bestCpu,
-                bestFloorCpu, bestCpu / bestFloorCpu);
-    std::printf("with one line of text: qt_text_floor_ms=%.1f, startup %.2f times that\n", bestTextFloor,
-                best / bestTextFloor);
-    // On a display the window manager's share varies from start to start; the medians show it.
-    std::printf("medians: startup_ms=%.1f qt_floor_ms=%.1f ratio=%.2f\n", Median(windowMs), Median(floorMs),
-                Median(windowMs) / Median(floorMs));
-    std::printf("startup_ms=%.1f qt_floor_ms=%.1f ratio=%.2f\n", best, bestFloor, best / bestFloor);
+    std::printf("median of %d runs each, alternating, on the %s platform\n", runs, platform);
+    // Both are processes of several threads, Qt's own among them: processor time beside wall time.
+    bench::PrintComparison("startup", comparison, true);
+    std::printf("with one line of text: qt_text_floor_ms=%.1f, startup %.2f times that\n",
+                bench::Median(textFloorMs), bench::Median(windowMs) / bench::Median(textFloorMs));
+    std::printf("startup_ms=%.1f qt_floor_ms=%.1f ratio=%.2f\n", bench::Median(windowMs),
+                bench::Median(floorMs), comparison.MedianWallRatio());
     return 0;
 }

@@ -100,17 +100,6 @@ bool FloorThereAndBack(const Stick& stick) {
     return all;
 }
 
-// Milliseconds of processor time the process spent (user and system) while `work` ran.
-template <class Work> double CpuMs(Work work) {
-    timespec start{};
-    timespec end{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
-    work();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-    return 1000.0 * static_cast<double>(end.tv_sec - start.tv_sec) +
-           static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,24 +127,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "not every file took its title and came back\n");
             return 1;
         }
+        bool all = true;
+        const bench::Comparison comparison = bench::Compare(
+            rounds, [&] { return bench::Measure([&] { all &= TitlesThereAndBack(stick); }); },
+            [&] { return bench::Measure([&] { all &= FloorThereAndBack(stick); }); });
         std::vector<double> ours;
         std::vector<double> floor;
-        std::vector<double> oursCpu;
-        std::vector<double> floorCpu;
-        bool all = true;
-        for (int round = 0; round < rounds; ++round) {
-            bench::Alternate(
-                round,
-                [&] {
-                    oursCpu.push_back(CpuMs([&] {
-                        ours.push_back(1000 * bench::Seconds([&] { all &= TitlesThereAndBack(stick); }));
-                    }));
-                },
-                [&] {
-                    floorCpu.push_back(CpuMs([&] {
-                        floor.push_back(1000 * bench::Seconds([&] { all &= FloorThereAndBack(stick); }));
-                    }));
-                });
+        for (size_t i = 0; i < comparison.ours.size(); ++i) {
+            ours.push_back(comparison.ours[i].wallMs);
+            floor.push_back(comparison.floor[i].wallMs);
         }
         if (!all) {
             std::fprintf(stderr, "not every file took its title and came back\n");
@@ -163,12 +143,12 @@ int main(int argc, char** argv) {
         }
         renamesMs = bench::Median(ours);
         floorMs = bench::Median(floor);
-        std::printf(
-            "videos=%d renames=%zu each way, median of %d alternating rounds; cpu: renames_cpu_ms=%.1f "
-            "floor_cpu_ms=%.1f ratio=%.2f\n",
-            sizes[s].second, stick.renames.size(), rounds, bench::Median(oursCpu), bench::Median(floorCpu),
-            bench::Median(oursCpu) / bench::Median(floorCpu));
-        std::printf("renames_ms=%.1f floor_ms=%.1f ratio=%.2f\n", renamesMs, floorMs, renamesMs / floorMs);
+        std::printf("videos=%d renames=%zu each way, median of %d alternating rounds\n", sizes[s].second,
+                    stick.renames.size(), rounds);
+        const std::string label = std::to_string(sizes[s].second) + " videos";
+        bench::PrintComparison(label.c_str(), comparison, true);
+        std::printf("renames_ms=%.1f floor_ms=%.1f ratio=%.2f\n", renamesMs, floorMs,
+                    comparison.MedianWallRatio());
     }
     return 0;
 }

@@ -119,16 +119,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Room room = FindRoom(floor);
-    std::vector<double> oursMs, floorMs;
+    bench::Comparison comparison;
     for (int round = 0; round < rounds; ++round) {
         const std::u16string title = round % 2 ? u"夏の旅行 二日目" : u"夏の旅行 一日目";
         std::optional<video::TitleWrite> how;
-        double a = 0;
-        double b = 0;
+        bench::Cost a;
+        bench::Cost b;
         bench::Alternate(
-            round, [&] { a = bench::Seconds([&] { how = video::SetVideoTitle(ours.string(), title); }); },
+            round, [&] { a = bench::Measure([&] { how = video::SetVideoTitle(ours.string(), title); }); },
             [&] {
-                b = bench::Seconds([&] {
+                b = bench::Measure([&] {
                     // The same bytes the writer would put there, written straight: box, sync, header, sync.
                     const std::string box = video::title::BuildTitleBox(title, {}, "2008/01/01 12:00:00");
                     std::string header;
@@ -148,14 +148,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_title_set: the title was not set in place\n");
             return 1;
         }
-        oursMs.push_back(a * 1000);
-        floorMs.push_back(b * 1000);
+        comparison.ours.push_back(a);
+        comparison.floor.push_back(b);
         // The floor's file is put back as it was, so that every round writes into the same room.
         MakeVideo(clip, floor);
     }
-    const double x = bench::Median(oursMs);
-    const double y = bench::Median(floorMs);
-    std::printf("video_gib=1 rounds=%d\n", rounds);
-    std::printf("title_set_ms=%.3f floor_ms=%.3f ratio=%.2f\n", x, y, x / y);
+    std::vector<double> oursMs;
+    std::vector<double> floorMs;
+    for (size_t i = 0; i < comparison.ours.size(); ++i) {
+        oursMs.push_back(comparison.ours[i].wallMs);
+        floorMs.push_back(comparison.floor[i].wallMs);
+    }
+    std::printf("video_gib=1 rounds=%d (median of alternating rounds)\n", rounds);
+    bench::PrintComparison("title set", comparison, false);
+    std::printf("title_set_ms=%.3f floor_ms=%.3f ratio=%.2f\n", bench::Median(oursMs), bench::Median(floorMs),
+                comparison.MedianWallRatio());
     return 0;
 }

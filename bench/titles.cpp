@@ -14,6 +14,8 @@
 // always find them warm while the reader's first page of the file stayed cold.
 //
 // usage: bench_titles [ROUNDS] [SAMPLE_TABLE_BYTES]
+// Last line: title_us_per_file=X floor_us_per_file=Y cpu_ratio=Z wall_ratio=W reads_per_file=N
+#include "bench/support/BenchSupport.h"
 #include "platform/Files.h"
 #include "psp/Mp4BlockReader.h"
 #include "psp/VideoTitle.h"
@@ -25,7 +27,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <numeric>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -74,14 +75,10 @@ uint64_t WriteVideo(const std::filesystem::path& path, int number, size_t sample
     return start.size() + kMediaBytes + moov.size();
 }
 
-double Microseconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = bench::Rounds(argc, argv, 9);
     const size_t sampleTableBytes = argc > 2 ? static_cast<size_t>(std::atol(argv[2])) : 4096;
 
     std::string pattern = (std::filesystem::temp_directory_path() / "kolva-bench-XXXXXX").string();
@@ -122,40 +119,46 @@ int main(int argc, char** argv) {
     }
 
     // Title and floor take turns pass by pass (in turns, so neither always goes first), so that both
-    // see the same load on a shared machine. Each file's best round counts, which filters out the
-    // moments the process was not running at all.
-    std::vector<double> title(locations.size(), 1e300);
-    std::vector<double> floor(locations.size(), 1e300);
-    for (int round = 0; round < rounds; ++round) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool reader = (turn + round) % 2 == 0;
-            for (size_t i = 0; i < locations.size(); ++i) {
-                auto start = std::chrono::steady_clock::now();
-                if (reader) {
+    // see the same load on a shared machine. The medians of the passes and of their ratios count.
+    const bench::Comparison passes = bench::Compare(
+        rounds,
+        [&] {
+            return bench::Measure([&] {
+                for (size_t i = 0; i < locations.size(); ++i) {
                     char buffer[kVideoTitleBufferBytes];
                     wrong += ReadVideoTitle(buffer, locations[i]) != 1;
-                    title[i] = std::min(title[i], Microseconds(start));
-                } else {
+                }
+            });
+        },
+        [&] {
+            return bench::Measure([&] {
+                for (size_t i = 0; i < locations.size(); ++i) {
                     char block[mp4::BlockReader::kBlockSize];
                     const int fd = open(hostPaths[i].c_str(), O_RDONLY | O_CLOEXEC);
                     wrong += fd < 0 || pread(fd, block, sizeof block,
                                              static_cast<off_t>(fileEnds[i] - sizeof block)) <= 0;
                     close(fd);
-                    floor[i] = std::min(floor[i], Microseconds(start));
                 }
-            }
-        }
+            });
+        });
+    std::vector<double> title;
+    std::vector<double> floor;
+    for (size_t i = 0; i < passes.ours.size(); ++i) {
+        title.push_back(passes.ours[i].wallMs * 1e3 / kVideos);
+        floor.push_back(passes.floor[i].wallMs * 1e3 / kVideos);
     }
-    double best = std::accumulate(title.begin(), title.end(), 0.0) / kVideos;
-    double bestFloor = std::accumulate(floor.begin(), floor.end(), 0.0) / kVideos;
     std::filesystem::remove_all(root);
     if (wrong) {
         std::fprintf(stderr, "%d titles wrong or files unreadable\n", wrong);
         return 1;
     }
-    std::printf("videos=%d sample_table_bytes=%zu rounds=%d block=%zu\n", kVideos, sampleTableBytes, rounds,
-                mp4::BlockReader::kBlockSize);
-    std::printf("title_us_per_file=%.2f floor_us_per_file=%.2f ratio=%.2f reads_per_file=%.2f\n", best,
-                bestFloor, best / bestFloor, static_cast<double>(reads) / kVideos);
+    std::printf("videos=%d sample_table_bytes=%zu rounds=%d (median of alternating passes) block=%zu\n",
+                kVideos, sampleTableBytes, rounds, mp4::BlockReader::kBlockSize);
+    bench::PrintComparison("pass over the videos", passes, true);
+    // Both run on one thread; the processor time leaves out the moments the process waited for one.
+    std::printf("title_us_per_file=%.2f floor_us_per_file=%.2f cpu_ratio=%.2f wall_ratio=%.2f "
+                "reads_per_file=%.2f\n",
+                bench::Median(title), bench::Median(floor), passes.MedianCpuRatio(), passes.MedianWallRatio(),
+                static_cast<double>(reads) / kVideos);
     return 0;
 }

@@ -7,8 +7,11 @@
 #include "psp/VideoTitle.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -75,6 +78,42 @@ std::string DisplayText(LPCITEMIDLIST child, const std::string& parsingName, std
                : FallbackText(parsingName);
 }
 
+// The rows as they come, in blocks that never move: the title reads hold on to their names while more
+// rows come. A block holds many rows, so that a folder of thousands of items takes few allocations.
+class RowStore {
+public:
+    RowStore() = default;
+    ~RowStore() {
+        for (size_t i = 0; i < m_size; ++i) {
+            (*this)[i].~ListRow();
+        }
+    }
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+
+    size_t size() const { return m_size; }
+    ListRow& operator[](size_t index) {
+        return reinterpret_cast<ListRow*>(m_blocks[index / kBlockRows].get())[index % kBlockRows];
+    }
+    ListRow& emplace_back(ListRow&& row) {
+        if (m_size % kBlockRows == 0) {
+            m_blocks.push_back(std::make_unique_for_overwrite<Slot[]>(kBlockRows));
+        }
+        ListRow* slot = reinterpret_cast<ListRow*>(m_blocks.back().get()) + m_size % kBlockRows;
+        new (slot) ListRow(std::move(row));
+        ++m_size;
+        return *slot;
+    }
+
+private:
+    static constexpr size_t kBlockRows = 512;
+    struct alignas(ListRow) Slot {
+        std::byte bytes[sizeof(ListRow)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    size_t m_size = 0;
+};
+
 const std::string* KnownText(const KnownVideoTexts* known, const std::string& parsingName) {
     if (known == nullptr) {
         return nullptr;
@@ -90,8 +129,7 @@ const std::string* KnownText(const KnownVideoTexts* known, const std::string& pa
 // name. `work` holds the location's list in its first `locationBytes`.
 std::vector<size_t> TakeRows(const BrowseContext& context, IShellFolder& folder,
                              platform::IEnumIDList& enumerator, std::vector<unsigned char>& work,
-                             unsigned locationBytes, const KnownVideoTexts* known,
-                             std::deque<ListRow>& rows) {
+                             unsigned locationBytes, const KnownVideoTexts* known, RowStore& rows) {
     struct Video {
         ListRow* row;
         size_t index;
@@ -101,9 +139,11 @@ std::vector<size_t> TakeRows(const BrowseContext& context, IShellFolder& folder,
     std::deque<Video> videos; // before the reads that fill it: they end before it goes
     std::vector<size_t> thumbnails;
     TitleReads titles;
-    // Keys are made as the rows come, for the videos once they have their titles.
+    // Keys are made once every row has come, while the last titles are still being read; for the videos
+    // once they have their titles.
     TextSorter sorter;
-    platform::STRRET name; // kept from child to child: a few hundred bytes to clear
+    std::vector<size_t> named; // rows that show their display names, by their numbers
+    platform::STRRET name;     // kept from child to child: a few hundred bytes to clear
     LPITEMIDLIST child = nullptr;
     while (enumerator.Next(&child) == S_OK) {
         ListItemData data(std::string(), child, 0, context.malloc); // owns the child
@@ -137,13 +177,18 @@ std::vector<size_t> TakeRows(const BrowseContext& context, IShellFolder& folder,
         if (HasThmExtension(row.data.parsingName) == 1) {
             thumbnails.push_back(index);
         } else {
-            sorter.Add(index, row.text);
+            named.push_back(index);
         }
+    }
+    sorter.Reserve(rows.size());
+    for (const size_t index : named) {
+        sorter.Add(index, rows[index].text);
     }
     // The thumbnails are matched while the last titles are still being read: the reads touch only the
     // titles, never the rows' names.
     if (!thumbnails.empty()) {
         SiblingVideos siblings;
+        siblings.Reserve(videos.size());
         for (const Video& video : videos) {
             siblings.AddVideo(video.row->data.parsingName, (video.row->data.flags & LIDF_FOLDER) != 0);
         }
@@ -196,7 +241,7 @@ std::optional<FolderListing> ListLocation(const BrowseContext& context, std::str
     const unsigned locationBytes = GetIdListSize(resolved->idList.get()) - 2;
     std::vector<unsigned char> work(locationBytes + 0x208);
     std::memcpy(work.data(), resolved->idList.get(), locationBytes);
-    std::deque<ListRow> rows;
+    RowStore rows;
     const std::vector<size_t> order =
         TakeRows(context, *resolved->folder, *enumerator, work, locationBytes, known, rows);
     listing.rows.reserve(order.size());

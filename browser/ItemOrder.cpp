@@ -374,6 +374,13 @@ TextSorter::TextSorter() : m_impl(std::make_unique<Impl>()) {}
 
 TextSorter::~TextSorter() = default;
 
+void TextSorter::Reserve(size_t texts) {
+    // Most keys are about as long as their texts: a name of a few dozen bytes.
+    m_impl->keys.reserve(texts * 24);
+    m_impl->entries.reserve(texts);
+    m_impl->texts.reserve(texts);
+}
+
 void TextSorter::Add(size_t index, std::string_view text) {
     Impl& impl = *m_impl;
     const size_t start = impl.keys.size();

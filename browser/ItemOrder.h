@@ -22,6 +22,9 @@ public:
     TextSorter(const TextSorter&) = delete;
     TextSorter& operator=(const TextSorter&) = delete;
 
+    /// Room for `texts` texts and their keys, made at once rather than grown as they come.
+    void Reserve(size_t texts);
+
     /// Adds the text numbered `index` (below 2^32; any order, each number once). The text must stay
     /// as it is until Order.
     void Add(size_t index, std::string_view text);

@@ -24,6 +24,9 @@
 /// Recycle Bin's) hide only what lies in their own folder.
 class SiblingVideos {
 public:
+    /// Room for `videos` videos, so that noting them does not grow the table again and again.
+    void Reserve(size_t videos) { m_videos.reserve(videos); }
+
     /// Notes a video (an item whose name ends in .mp4) among the items.
     void AddVideo(const std::string& fullName, bool isFolder);
 

@@ -25,11 +25,14 @@ inline const char* FlagsWords(uint32_t flags) {
     return folder ? "folder" : fileSystem ? "filesystem" : "-";
 }
 
-/// "TEXT<TAB>PARSING NAME<TAB>FLAGS". The text may be a title read from a file, so its backslashes
+/// Appends "TEXT<TAB>PARSING NAME<TAB>FLAGS". The text may be a title read from a file, so its backslashes
 /// are escaped as well; a parsing name keeps the separators of its location.
-inline std::string FormatLsRow(const ListRow& row) {
-    return EscapeForTerminal(row.text) + "\t" + EscapeControlBytes(row.data.parsingName) + "\t" +
-           FlagsWords(row.data.flags);
+inline void AppendLsRow(std::string& out, const ListRow& row) {
+    detail::AppendEscaped(out, row.text, true, false);
+    out += '\t';
+    detail::AppendEscaped(out, row.data.parsingName, false, false);
+    out += '\t';
+    out += FlagsWords(row.data.flags);
 }
 
 /// Why a location that could not be listed cannot be: the system's reason when its folder cannot be
@@ -65,9 +68,18 @@ inline CommandOutput ListForOutput(const std::string& argument, const std::optio
             output.err = "kolva-cli: cannot list " + ArgumentForOutput(argument) + ": " +
                          ListFailureReason(*location) + "\n";
         } else {
-            output.out = "location: " + EscapeControlBytes(listing->location) + "\n";
+            // One buffer for the whole listing, written at once: its size is known but for escapes.
+            size_t bytes = listing->location.size() + 16;
             for (const ListRow& row : listing->rows) {
-                output.out += FormatLsRow(row) + "\n";
+                bytes += row.text.size() + row.data.parsingName.size() + 20;
+            }
+            output.out.reserve(bytes);
+            output.out += "location: ";
+            detail::AppendEscaped(output.out, listing->location, false, false);
+            output.out += '\n';
+            for (const ListRow& row : listing->rows) {
+                AppendLsRow(output.out, row);
+                output.out += '\n';
             }
         }
     }

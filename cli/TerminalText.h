@@ -6,7 +6,7 @@
 
 #include "platform/CodePage.h"
 
-#include <cstdio>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -23,19 +23,40 @@ enum class Backslashes { Keep, Escape };
 
 namespace detail {
 
+// Which bytes go out as \ooo, by what else is escaped: bit 0 backslashes, bit 1 bytes beyond ASCII.
+// Control bytes and DEL always are.
+constexpr std::array<unsigned char, 256> kEscapedFor = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const bool control = byte < 0x20 || byte == 0x7F;
+        table[byte] = control ? 0xFF : byte == '\\' ? 1 : byte >= 0x80 ? 2 : 0;
+    }
+    return table;
+}();
+
+// Appends `text` with the bytes that need it as \ooo: the runs between them go out in one piece, and
+// most names have no such byte at all.
+inline void AppendEscaped(std::string& out, std::string_view text, bool backslashes, bool beyondAscii) {
+    const unsigned char escaped = 0x80 | (backslashes ? 1 : 0) | (beyondAscii ? 2 : 0);
+    size_t run = 0;
+    for (size_t pos = 0; pos < text.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if ((kEscapedFor[byte] & escaped) != 0) {
+            out.append(text.data() + run, pos - run);
+            const char octal[4] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                                   static_cast<char>('0' + ((byte >> 3) & 7)),
+                                   static_cast<char>('0' + (byte & 7))};
+            out.append(octal, sizeof octal);
+            run = pos + 1;
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
 inline std::string EscapeBytes(std::string_view text, bool backslashes, bool beyondAscii) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (byte == '\\' && backslashes) || (byte >= 0x80 && beyondAscii)) {
-            char octal[5];
-            std::snprintf(octal, sizeof octal, "\\%03o", byte);
-            out += octal;
-        } else {
-            out += c;
-        }
-    }
+    AppendEscaped(out, text, backslashes, beyondAscii);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,61 @@ template <class First, class Second> void Alternate(int round, First first, Seco
         first();
     }
 }
+
+/// What one run cost: wall time, processor time (user and system, every thread of the process, or of
+/// the child for a program run) and, for a program run, its peak resident memory.
+struct Cost {
+    double wallMs = 0;
+    double cpuMs = 0;
+    long maxRssKib = 0;
+};
+
+/// Processor time of this whole process so far, in milliseconds: every thread, the kernel's work for
+/// it included.
+double ProcessCpuMs();
+
+/// The cost of `work` run in this process.
+template <class Work> Cost Measure(Work work) {
+    const double cpu = ProcessCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    Cost cost;
+    cost.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    cost.cpuMs = ProcessCpuMs() - cpu;
+    return cost;
+}
+
+/// Runs a program (a path, or a name found in PATH) with its standard output to `stdoutPath`, and
+/// takes its cost from wait4: wall time from before the fork to its end, its processor time and peak
+/// memory from its resource usage. nullopt when it cannot be started or does not exit with 0.
+std::optional<Cost> MeasureProgram(const std::vector<std::string>& arguments,
+                                   const char* stdoutPath = "/dev/null");
+
+/// Two things measured in alternating rounds: ours and the floor it is compared with.
+struct Comparison {
+    std::vector<Cost> ours;
+    std::vector<Cost> floor;
+
+    /// The median of the rounds' ratios, ours over the floor, of wall or processor time.
+    double MedianWallRatio() const;
+    double MedianCpuRatio() const;
+};
+
+/// Runs `ours` and `floor` (each returns a Cost) `rounds` times, their order alternating with the
+/// round (Alternate), and keeps every round's costs.
+template <class Ours, class Floor> Comparison Compare(int rounds, Ours ours, Floor floor) {
+    Comparison comparison;
+    for (int round = 0; round < rounds; ++round) {
+        Alternate(
+            round, [&] { comparison.ours.push_back(ours()); }, [&] { comparison.floor.push_back(floor()); });
+    }
+    return comparison;
+}
+
+/// Prints the comparison's medians with the spread (min–max) of the rounds, and the median and spread
+/// of the rounds' ratios: wall time, and processor time beside it when `withCpu` (where ours uses more
+/// threads than the floor, or runs as a process). Lines begin with `label`.
+void PrintComparison(const char* label, const Comparison& comparison, bool withCpu);
 
 /// Seconds taken by `work`.
 template <class Work> double Seconds(Work work) {

@@ -2,6 +2,7 @@
 // formats, renaming in place and new folders, with the real file operation underneath.
 #include "ListWindow.h"
 #include "app/CPropertiesDlg.h"
+#include "browser/ViewModes.h"
 #include "tests/fakes/FakeFileOperations.h"
 #include "tests/fakes/Mp4Builder.h"
 #include "transfer/ClipboardFiles.h"
@@ -446,17 +447,25 @@ TEST_F(EditTest, EscapeLeavesTheNameAsItWas) {
 }
 
 TEST_F(EditTest, ARefusedRenameSaysWhyAndOffersTheNameAgain) {
-    m_window.Select({"note.txt"});
-    m_window.Key(Qt::Key_F2);
-    ASSERT_NE(Editor(), nullptr);
-    Editor()->setText(QStringLiteral("A"));
-    QTest::keyClick(Editor(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.shown.size() == 1; }));
-    EXPECT_EQ(m_errors.shown[0], "名前の変更: 'note.txt' の名前を変更できません: "
-                                 "同じ名前のファイルまたはフォルダーが既にあります");
-    EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "note.txt"), "note");
-    ASSERT_NE(Editor(), nullptr);
-    EXPECT_EQ(Editor()->text(), QStringLiteral("A"));
+    // Each view draws its editor with a delegate of its own; each opens again with what was typed.
+    for (const FileView view : {FileView::LargeIcons, FileView::List, FileView::Details}) {
+        SCOPED_TRACE(static_cast<int>(view));
+        m_errors.shown.clear();
+        List().SetViewMode(view);
+        m_window.Select({"note.txt"});
+        m_window.Key(Qt::Key_F2);
+        ASSERT_NE(Editor(), nullptr);
+        Editor()->setText(QStringLiteral("A"));
+        QTest::keyClick(Editor(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.shown.size() == 1; }));
+        EXPECT_EQ(m_errors.shown[0], "名前の変更: 'note.txt' の名前を変更できません: "
+                                     "同じ名前のファイルまたはフォルダーが既にあります");
+        EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "note.txt"), "note");
+        ASSERT_NE(Editor(), nullptr);
+        EXPECT_EQ(Editor()->text(), QStringLiteral("A"));
+        QTest::keyClick(Editor(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(EditTest, ANewFolderIsMadeAndItsRenameBegins) {

@@ -235,6 +235,16 @@ TEST_F(CheckBeforeCopyTest, ConvertedIntoTheFolderOnShowIsListed) {
     EXPECT_GE(m_window.RowOf("high.MP4"), 0);
 }
 
+TEST_F(CheckBeforeCopyTest, AVideoCopiedIntoTheConsolesFolderWithoutAThumbnailGetsOne) {
+    m_window.Stick().MakeDir("MP_ROOT/100MNV01");
+    m_question.answer = ConvertAnswer::kCopyAsIs;
+    Paste({"ready.mp4"}, "P:\\MP_ROOT\\100MNV01");
+    EXPECT_EQ(OnStick("MP_ROOT/100MNV01"), (Strings{"M4V00001.MP4", "M4V00001.THM"}));
+    EXPECT_EQ(fakes::ReadBytes(m_window.Stick().Path() / "MP_ROOT/100MNV01/M4V00001.THM").substr(0, 2),
+              "\xFF\xD8");
+    EXPECT_TRUE(m_dialogs.errors.empty()) << testing::PrintToString(m_dialogs.errors);
+}
+
 TEST_F(CheckBeforeCopyTest, ACancelledConversionLeavesNothing) {
     m_question.answer = ConvertAnswer::kConvert;
     m_dialogs.cancelNow = true;

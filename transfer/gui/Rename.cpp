@@ -119,11 +119,12 @@ void CFileListCtrl::CommitRename(const std::string& location, const std::string&
     if (!outcome.done) {
         EditErrors().ShowError(window(), kRenameTitle, outcome.message);
         // As the desktop does: the editor opens again with what was typed, to be corrected or let go.
-        if (SelectLocation(location) >= 0) {
-            if (auto* delegate = qobject_cast<IconItemDelegate*>(itemDelegate())) {
-                delegate->SetNextEditorText(typed);
+        if (SelectLocation(location) >= 0 && BeginRename()) {
+            // Set in the editor itself: each view draws its editor with a delegate of its own.
+            if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(currentIndex()))) {
+                editor->setText(typed);
+                IconItemDelegate::SelectNameStem(*editor, currentIndex());
             }
-            BeginRename();
         }
         return;
     }
@@ -144,6 +145,7 @@ bool CFileListCtrl::BeginTitleEdit(const QString& text) {
     }
     edit(index);
     if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index))) {
+        editor->setText(text); // whichever delegate the view draws with
         editor->setMaxLength(static_cast<int>(video::MaxTitleLength()));
         editor->selectAll(); // a title has no extension to keep
     }

@@ -12,6 +12,7 @@
 #include "transfer/HeldRenames.h"
 #include "transfer/gui/FileOperationDialogs.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -63,12 +64,12 @@ TEST_F(RunFileOperationTest, ReListsOnlyWhenTheTargetIsTheLocationOnShowByteForB
         SCOPED_TRACE(c.name);
         CFileListCtrl list;
         ASSERT_EQ(list.NavigateTo("C:\\dst"), 0);
-        // Written behind the list's back: only a re-list shows it.
-        m_temp.WriteFile(std::string("c/dst/behind ") + c.name, "");
+        // Counted as navigations: the folder is live, so what is written there shows either way.
+        QSignalSpy navigated(&list, &CFileListCtrl::Navigated);
         Run(list, {"C:\\src\\notes.txt"}, c.target, platform::FO_COPY);
-        const Strings texts = Shown(list);
-        const bool shown = std::count(texts.begin(), texts.end(), std::string("behind ") + c.name) == 1;
-        EXPECT_EQ(shown, c.reListed);
+        EXPECT_EQ(navigated.count(), c.reListed ? 1 : 0);
+        std::filesystem::remove(Host("c/dst/notes.txt"));
+        std::filesystem::remove(Host("c/dst/sub/notes.txt"));
     }
 }
 
