@@ -1,5 +1,6 @@
 #include "platform/linux/HomeTrash.h"
 
+#include "platform/UriList.h"
 #include "platform/linux/FileIo.h"
 #include "platform/linux/MoveNoReplace.h"
 
@@ -17,23 +18,7 @@ constexpr int kMaxAttempts = 1000000;
 // As GIO escapes the path (unreserved characters and the slash kept, every other byte as %XX), so that
 // both write one record alike.
 std::string EscapePath(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(path.size());
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                          byte == '~' || byte == '/';
-        if (keep) {
-            escaped += c;
-        } else {
-            escaped += '%';
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 0xF];
-        }
-    }
-    return escaped;
+    return PercentEscape(path, IsUnreservedOrSlash);
 }
 
 // The trash folder and its two folders, private to the user as the home trash is.
