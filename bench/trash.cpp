@@ -1,99 +1,170 @@
-// Sending 2,000 files to the trash: the shell's file operation with the flags of the Delete key (the
-// question answered yes), against `gio trash` given a fresh copy of the same files in one call, which
-// moves them with the same GLib code and nothing else. The trash lives in a home of the benchmark's
-// own and is emptied between runs, so no run pays for another's name collisions. Alternating, best of
-// several rounds.
+// Sending 2,000 files to a trash that already holds many thousands: the shell's file operation with the
+// flags of the Delete key (the question answered yes), against `gio trash` given 2,000 files of its own
+// in one call. Both fill one trash in a home of the benchmark's own, never emptied between runs: each
+// round's files bear the names of the rounds before (one set of names for each side, of equal length),
+// so both search the same number of taken names. Before every timed run the file system is synced, so
+// that neither inherits the write-back of the files just made or of the other's run; the two alternate.
+// Every round's ratio is printed, wall and CPU time; the last line gives the medians.
 //
-// usage: bench_trash [ROUNDS]
+// usage: bench_trash [ROUNDS] [ITEMS_ALREADY_IN_THE_TRASH]
 #include "bench/support/BenchSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kFiles = 2000;
+constexpr int kAlreadyTrashed = 20000;
 
-std::vector<std::string> MakeFiles(const std::filesystem::path& folder) {
+struct Run {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall and CPU time of `work`, whose CPU is counted for `who` (this process, or the children waited for).
+template <class Work> Run Measure(const std::filesystem::path& fileSystem, int who, Work work) {
+    const int fd = open(fileSystem.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || syncfs(fd) != 0) {
+        std::perror("bench_trash: syncfs");
+        std::exit(1);
+    }
+    close(fd);
+    Run run;
+    const double cpuBefore = CpuSeconds(who);
+    run.wall = bench::Seconds(work);
+    run.cpu = CpuSeconds(who) - cpuBefore;
+    return run;
+}
+
+std::vector<std::string> MakeFiles(const std::filesystem::path& folder, char side) {
     std::filesystem::create_directories(folder);
     std::vector<std::string> names;
     const std::string bytes(4096, 'v');
     for (int i = 1; i <= kFiles; ++i) {
-        std::string name = "CLIP" + std::to_string(10000 + i) + ".MP4";
+        std::string name = std::string("CLIP") + side + std::to_string(10000 + i) + ".MP4";
         std::ofstream(folder / name, std::ios::binary) << bytes;
         names.push_back(std::move(name));
     }
     return names;
 }
 
+// A trash as a user's gets: thousands of items trashed before, each with its record.
+void FillTrash(const std::filesystem::path& trash, int items) {
+    std::filesystem::create_directories(trash / "files");
+    std::filesystem::create_directories(trash / "info");
+    for (int i = 0; i < items; ++i) {
+        const std::string name = "OLD" + std::to_string(100000 + i) + ".MP4";
+        std::ofstream(trash / "files" / name, std::ios::binary) << "old";
+        std::ofstream(trash / "info" / (name + ".trashinfo"))
+            << "[Trash Info]\nPath=/home/user/Videos/" << name << "\nDeletionDate=2026-01-01T00:00:00\n";
+    }
+}
+
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread SpreadOf(const std::vector<double>& values) {
+    return {bench::Median(values), *std::min_element(values.begin(), values.end()),
+            *std::max_element(values.begin(), values.end())};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = bench::Rounds(argc, argv);
+    const int rounds = bench::Rounds(argc, argv, 7);
+    const int alreadyTrashed = argc > 2 ? std::max(0, std::atoi(argv[2])) : kAlreadyTrashed;
     bench::TempBase base;
     const auto home = base.Path() / "home";
     const auto trash = home / ".local/share/Trash";
     std::filesystem::create_directories(home);
-    // GLib reads these once, at its first look; the volume table reads KOLVA_DRIVES at its first use.
+    // Both trash into this home only, never the user's: our trash reads XDG_DATA_HOME at every move,
+    // gio inherits it, and GLib in this process reads it once, at its first look.
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
     const std::string drives = "T=fixed:" + base.Path().string();
     setenv("KOLVA_DRIVES", drives.c_str(), 1);
     setenv("KOLVA_DRIVES_ONLY", "1", 1);
+    FillTrash(trash, alreadyTrashed);
 
-    double best = 1e9;
-    double bestGio = 1e9;
+    std::vector<Run> ours;
+    std::vector<Run> theirs;
+    std::vector<double> wallRatios;
+    std::vector<double> cpuRatios;
     for (int round = 0; round < rounds; ++round) {
-        auto ours = [&] {
-            std::vector<std::string> locations;
-            for (const std::string& name : MakeFiles(base.Path() / "ours")) {
-                locations.push_back("T:\\ours\\" + name);
-            }
-            bench::YesUi ui;
-            int result = 0;
-            double seconds = bench::Seconds(
-                [&] { result = bench::RunShellOperation(platform::FO_DELETE, locations, nullptr, ui); });
-            if (result != 0 || ui.errors != 0 || !std::filesystem::is_empty(base.Path() / "ours")) {
-                std::fprintf(stderr, "bench_trash: not everything went to the trash\n");
-                std::exit(1);
-            }
-            best = std::min(best, seconds);
-            return seconds;
-        };
-        auto theirs = [&] {
-            std::vector<std::string> arguments = {"gio", "trash"};
-            for (const std::string& name : MakeFiles(base.Path() / "gio")) {
-                arguments.push_back((base.Path() / "gio" / name).string());
-            }
-            bool ran = false;
-            double seconds = bench::Seconds([&] { ran = bench::RunProgram(arguments); });
-            if (!ran || !std::filesystem::is_empty(base.Path() / "gio")) {
-                std::fprintf(stderr, "bench_trash: gio trash failed (is libglib2.0-bin installed?)\n");
-                std::exit(1);
-            }
-            bestGio = std::min(bestGio, seconds);
-            return seconds;
-        };
-        double oursSeconds = 0;
-        double theirSeconds = 0;
-        // Each run finds an empty trash, so that none pays for another's name collisions.
+        const auto oursFolder = base.Path() / "ours";
+        const auto gioFolder = base.Path() / "gio";
+        std::vector<std::string> locations;
+        for (const std::string& name : MakeFiles(oursFolder, 'A')) {
+            locations.push_back("T:\\ours\\" + name);
+        }
+        std::vector<std::string> arguments = {"gio", "trash"};
+        for (const std::string& name : MakeFiles(gioFolder, 'B')) {
+            arguments.push_back((gioFolder / name).string());
+        }
+        Run oursRun;
+        Run gioRun;
         bench::Alternate(
             round,
             [&] {
-                std::filesystem::remove_all(trash);
-                oursSeconds = ours();
+                bench::YesUi ui;
+                int result = 0;
+                oursRun = Measure(base.Path(), RUSAGE_SELF, [&] {
+                    result = bench::RunShellOperation(platform::FO_DELETE, locations, nullptr, ui);
+                });
+                if (result != 0 || ui.errors != 0 || !std::filesystem::is_empty(oursFolder)) {
+                    std::fprintf(stderr, "bench_trash: not everything went to the trash\n");
+                    std::exit(1);
+                }
             },
             [&] {
-                std::filesystem::remove_all(trash);
-                theirSeconds = theirs();
+                bool ran = false;
+                gioRun = Measure(base.Path(), RUSAGE_CHILDREN, [&] { ran = bench::RunProgram(arguments); });
+                if (!ran || !std::filesystem::is_empty(gioFolder)) {
+                    std::fprintf(stderr, "bench_trash: gio trash failed (is libglib2.0-bin installed?)\n");
+                    std::exit(1);
+                }
             });
-        std::printf("round %d: ours %.1f ms, gio %.1f ms\n", round + 1, oursSeconds * 1e3,
-                    theirSeconds * 1e3);
+        ours.push_back(oursRun);
+        theirs.push_back(gioRun);
+        wallRatios.push_back(oursRun.wall / gioRun.wall);
+        cpuRatios.push_back(oursRun.cpu / std::max(gioRun.cpu, 1e-3));
+        std::printf("round %d: ours %.1f ms (cpu %.1f), gio %.1f ms (cpu %.1f): ratio %.2f, cpu ratio %.2f\n",
+                    round + 1, oursRun.wall * 1e3, oursRun.cpu * 1e3, gioRun.wall * 1e3, gioRun.cpu * 1e3,
+                    wallRatios.back(), cpuRatios.back());
     }
-    std::printf("files=%d rounds=%d\n", kFiles, rounds);
-    std::printf("trash_ms=%.1f gio_ms=%.1f ratio=%.2f\n", best * 1e3, bestGio * 1e3, best / bestGio);
+    auto field = [](const std::vector<Run>& runs, double Run::*member) {
+        std::vector<double> values;
+        for (const Run& run : runs) {
+            values.push_back(run.*member);
+        }
+        return bench::Median(values);
+    };
+    const Spread wall = SpreadOf(wallRatios);
+    const Spread cpu = SpreadOf(cpuRatios);
+    std::printf("files=%d rounds=%d already_trashed=%d trash_items_now=%d\n", kFiles, rounds, alreadyTrashed,
+                alreadyTrashed + 2 * kFiles * rounds);
+    std::printf("ratio median %.2f (%.2f-%.2f); cpu: trash_cpu_ms=%.1f gio_cpu_ms=%.1f cpu ratio median %.2f "
+                "(%.2f-%.2f)\n",
+                wall.median, wall.low, wall.high, field(ours, &Run::cpu) * 1e3,
+                field(theirs, &Run::cpu) * 1e3, cpu.median, cpu.low, cpu.high);
+    std::printf("trash_ms=%.1f gio_ms=%.1f ratio=%.2f\n", field(ours, &Run::wall) * 1e3,
+                field(theirs, &Run::wall) * 1e3, wall.median);
     return 0;
 }

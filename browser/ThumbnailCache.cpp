@@ -2,6 +2,7 @@
 
 #include "browser/FolderListing.h"
 #include "platform/Md5.h"
+#include "platform/UriList.h"
 #include "platform/linux/HostPaths.h"
 #include "psp/PathHelpers.h"
 
@@ -119,19 +120,7 @@ std::string ThumbnailCacheRoot() {
 }
 
 std::string ThumbnailUri(std::string_view absolutePath) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (const char c : NormalPath(absolutePath)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsUriSafeByte(byte)) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += kHex[byte >> 4];
-            uri += kHex[byte & 0xF];
-        }
-    }
-    return uri;
+    return "file://" + platform::PercentEscape(NormalPath(absolutePath), IsUriSafeByte);
 }
 
 std::string ThumbnailFileName(std::string_view uri) {

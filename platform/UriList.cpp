@@ -130,21 +130,29 @@ std::vector<std::string> ParseUriList(std::string_view text) {
     return paths;
 }
 
-std::string HostPathToFileUri(std::string_view hostPath) {
+std::string PercentEscape(std::string_view text, bool (*keep)(unsigned char byte)) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri(kScheme);
-    uri += "//";
-    for (char c : hostPath) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (IsUnreserved(byte) || c == '/') {
-            uri += c;
+        if (keep(byte)) {
+            escaped += c;
         } else {
-            uri += '%';
-            uri += kHex[byte >> 4];
-            uri += kHex[byte & 0xF];
+            escaped += '%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0xF];
         }
     }
-    return uri;
+    return escaped;
+}
+
+bool IsUnreservedOrSlash(unsigned char byte) {
+    return IsUnreserved(byte) || byte == '/';
+}
+
+std::string HostPathToFileUri(std::string_view hostPath) {
+    return std::string(kScheme) + "//" + PercentEscape(hostPath, IsUnreservedOrSlash);
 }
 
 std::string UriListToPathList(std::string_view text) {

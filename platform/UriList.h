@@ -19,6 +19,12 @@ std::vector<std::string> ParseUriList(std::string_view text);
 /// A file: URI for a host path, every byte but the unreserved ones and the separators escaped.
 std::string HostPathToFileUri(std::string_view hostPath);
 
+/// `text` with every byte that `keep` refuses written as %XX (upper-case hex).
+std::string PercentEscape(std::string_view text, bool (*keep)(unsigned char byte));
+
+/// The unreserved bytes of a URI (letters, digits, "-._~") and the separator '/'.
+bool IsUnreservedOrSlash(unsigned char byte);
+
 /// The path list (location strings) of the files a uri-list names that lie on a drive and can be
 /// named in the code page; the others are left out.
 std::string UriListToPathList(std::string_view text);

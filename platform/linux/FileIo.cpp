@@ -1,6 +1,8 @@
 #include "platform/linux/FileIo.h"
 
 #include "platform/linux/Gio.h"
+#include "platform/linux/HomeTrash.h"
+#include "platform/shell/UserDirs.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -57,6 +59,15 @@ public:
         return unlinkat(folderFd, name, flags);
     }
     TrashResult Trash(const std::string& path, int* error) override {
+        switch (MoveIntoTrash(path, shell::DataHome() + "/Trash", error)) {
+        case TrashMove::Done:
+            return TrashResult::Done;
+        case TrashMove::Failed:
+            return TrashResult::Failed;
+        case TrashMove::NotHere:
+            break;
+        }
+        // Another volume's trash, with the checks that decide whether it may have one, stays GIO's.
         const GioFunctions* gio = Gio();
         if (gio == nullptr) {
             // Nothing was moved; the file stays where it is.
