@@ -14,22 +14,31 @@ namespace {
 std::atomic<bool> g_quiet{false};
 std::atomic<const Module*> g_loaded{nullptr};
 
-// Where the module may be: beside an installed program first, then where this build made it. Never a
-// folder from the environment or the current one: the module's code runs in the program.
+// This program's own path, or empty when it cannot be read.
+std::string ProgramPath() {
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
+    return length > 0 && static_cast<size_t>(length) < sizeof program
+               ? std::string(program, static_cast<size_t>(length))
+               : std::string();
+}
+
+// Where the module may be: beside an installed program first, then, for a program that lies in the
+// build tree itself, where this build made it. Never a folder from the environment or the current one,
+// and never the build tree for an installed program (whoever can write there then could run code here).
 std::vector<std::string> Places() {
     std::vector<std::string> places;
+    const std::string program = ProgramPath();
     const std::string installed = KOLVA_LIBAV_INSTALLED;
     if (!installed.empty() && installed.front() == '/') {
         places.push_back(installed);
-    } else {
-        char program[PATH_MAX];
-        const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
-        if (length > 0 && static_cast<size_t>(length) < sizeof program) {
-            const std::string path(program, static_cast<size_t>(length));
-            places.push_back(path.substr(0, path.rfind('/')) + "/../" + installed);
-        }
+    } else if (!program.empty()) {
+        places.push_back(program.substr(0, program.rfind('/')) + "/../" + installed);
     }
-    places.push_back(KOLVA_LIBAV_BUILT);
+    const std::string buildTree = std::string(KOLVA_BUILD_DIR) + "/";
+    if (program.compare(0, buildTree.size(), buildTree) == 0) {
+        places.push_back(KOLVA_LIBAV_BUILT);
+    }
     return places;
 }
 
