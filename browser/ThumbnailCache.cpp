@@ -3,6 +3,7 @@
 #include "browser/FolderListing.h"
 #include "platform/Md5.h"
 #include "platform/UriList.h"
+#include "platform/linux/FileIo.h"
 #include "platform/linux/HostPaths.h"
 #include "psp/PathHelpers.h"
 
@@ -81,20 +82,6 @@ bool MakeCacheFolders(const std::string& folder) {
         return false;
     }
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteWhole(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
 }
 
 } // namespace
@@ -177,7 +164,7 @@ bool StoreThumbnailFile(const std::string& path, std::string_view bytes) {
         return false;
     }
     // mkstemp makes the file 0600 already; said again, so that no umask or system ever widens it.
-    const bool written = ::fchmod(fd, 0600) == 0 && WriteWhole(fd, bytes);
+    const bool written = ::fchmod(fd, 0600) == 0 && platform::host::WriteWhole(fd, bytes);
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -1,5 +1,6 @@
 #include "transfer/RenameJournal.h"
 
+#include "platform/linux/FileIo.h"
 #include "platform/shell/UserDirs.h"
 #include "transfer/JournalFiles.h"
 
@@ -17,20 +18,6 @@ namespace {
 // The earlier version wrote the two paths of each entry only.
 constexpr std::string_view kHeader = "KOLVA title renames 2\n";
 constexpr std::string_view kHeaderWithoutIdentities = "KOLVA title renames 1\n";
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
 
 void SyncFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -132,7 +119,7 @@ int ReplaceFile(const std::string& path, std::string_view bytes) {
     if (fd < 0) {
         return -1;
     }
-    if (flock(fd, LOCK_EX) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0 ||
+    if (flock(fd, LOCK_EX) != 0 || !platform::host::WriteWhole(fd, bytes) || fsync(fd) != 0 ||
         rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
         close(fd);

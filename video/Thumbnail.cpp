@@ -1,5 +1,6 @@
 #include "video/Thumbnail.h"
 
+#include "platform/linux/FileIo.h"
 #include "platform/linux/MoveNoReplace.h"
 #include "platform/linux/OperationTexts.h"
 #include "video/LibavModule.h"
@@ -41,15 +42,7 @@ bool WriteThumbnail(const std::string& videoHostPath, const std::string& thumbna
     if (file.Fd() < 0) {
         return fail("サムネイルを作成できません: " + platform::host::texts::ReasonOf(errno));
     }
-    bool written = true;
-    for (size_t done = 0; done < jpeg->size() && written;) {
-        const ssize_t now = write(file.Fd(), jpeg->data() + done, jpeg->size() - done);
-        if (now < 0 && errno == EINTR) {
-            continue;
-        }
-        written = now > 0;
-        done += written ? static_cast<size_t>(now) : 0;
-    }
+    bool written = platform::host::WriteWhole(file.Fd(), *jpeg);
     written = written && fsync(file.Fd()) == 0;
     if (!written) {
         return fail("サムネイルを書き込めません: " + platform::host::texts::ReasonOf(errno));

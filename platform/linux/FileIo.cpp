@@ -101,6 +101,20 @@ int UniqueFd::Reset(int fd) {
     return error;
 }
 
+bool WriteWhole(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
 } // namespace platform::host
 
 template <> platform::host::IFileIo& platform::ServiceDefault<platform::host::IFileIo>::Instance() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 // The system calls of the copy and delete engine, behind one seam. A full disk, a medium pulled out
@@ -79,5 +80,8 @@ public:
 private:
     int m_fd = -1;
 };
+
+/// Writes all of `bytes` to `fd`, again after a signal; false when a write fails or writes nothing.
+bool WriteWhole(int fd, std::string_view bytes);
 
 } // namespace platform::host
