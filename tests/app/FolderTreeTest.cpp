@@ -89,7 +89,11 @@ protected:
 
     void Click(const QModelIndex& index) {
         View()->scrollTo(index);
-        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, View()->visualRect(index).center());
+        // On the part of the name in sight: a long name runs past the viewport's edge, and a click there
+        // lands on the sash or the list.
+        const QRect seen = View()->visualRect(index).intersected(View()->viewport()->rect());
+        ASSERT_FALSE(seen.isEmpty()) << Text(index);
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, seen.center());
     }
 
     ListWindow window;
