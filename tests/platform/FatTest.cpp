@@ -115,7 +115,7 @@ TEST_F(FatTest, AStickThatFillsUpDuringTheCopyKeepsWhatWasCopied) {
 
     // The kernel's vfat says ENOSPC; fusefat says EPERM. Either way the file is named.
     ASSERT_TRUE(filled);
-    ASSERT_EQ(ui.errors.size(), 1u);
+    ASSERT_EQ(ui.errors.size(), 1u) << testing::PrintToString(ui.errors);
     EXPECT_EQ(ui.errors[0].rfind(texts::CopyError("big.bin", ""), 0), 0u);
     EXPECT_EQ(Names("fat"), (std::vector<std::string>{"after.txt", "filler", "small.txt"}));
     EXPECT_EQ(Read("fat/small.txt"), optest::Pattern(10 << 10));
