@@ -71,6 +71,18 @@ inline std::string PhysicalHostPath(const std::string& absolute) {
     }
     std::string path = "/";
     size_t i = 0;
+    // Mostly every folder is there: one realpath for the whole way instead of one per name.
+    if (!names.empty()) {
+        std::string whole;
+        for (const std::string& name : names) {
+            whole += '/';
+            whole += name;
+        }
+        if (std::string real = platform::host::RealPath(whole); !real.empty()) {
+            path = std::move(real);
+            i = names.size();
+        }
+    }
     for (; i < names.size(); ++i) {
         std::string next = platform::host::RealPath(platform::host::JoinHostPath(path, names[i]));
         if (next.empty()) {
@@ -86,21 +98,36 @@ inline std::string PhysicalHostPath(const std::string& absolute) {
     return last.empty() ? path : platform::host::JoinHostPath(path, last);
 }
 
+/// A drive's folder as the drive names it and as the kernel finds it (empty when it cannot).
+struct DriveFolder {
+    std::string written;
+    std::string real;
+};
+
+/// The drives' folders, looked up once for all of a command's arguments.
+inline std::vector<DriveFolder> DriveFoldersNow() {
+    std::vector<DriveFolder> folders;
+    for (platform::VolumeEntry& volume : platform::Volumes().GetVolumes()) {
+        if (!volume.hostFolder.empty()) {
+            std::string real = platform::host::RealPath(volume.hostFolder);
+            folders.push_back({std::move(volume.hostFolder), std::move(real)});
+        }
+    }
+    return folders;
+}
+
 /// The location of a host path without links above its last name. A drive's folder may itself be
 /// reached through a link (a simulated drive under a linked home): the path is matched against each
 /// folder as the kernel finds it, and written below the folder as the drive names it.
-inline std::optional<std::string> LocationOfPhysicalPath(const std::string& path) {
+inline std::optional<std::string> LocationOfPhysicalPath(const std::string& path,
+                                                         const std::vector<DriveFolder>& drives) {
     std::string written = path;
     size_t matched = 0;
-    for (int index = 0; index < 26; ++index) {
-        const auto volume = platform::Volumes().GetVolume(index);
-        if (!volume || volume->hostFolder.empty()) {
-            continue;
-        }
-        const std::string real = platform::host::RealPath(volume->hostFolder);
+    for (const DriveFolder& drive : drives) {
+        const std::string& real = drive.real;
         if (!real.empty() && real.size() > matched && platform::host::IsSameOrBelow(path, real)) {
             matched = real.size();
-            std::string folder = volume->hostFolder;
+            std::string folder = drive.written;
             while (folder.size() > 1 && folder.back() == '/') {
                 folder.pop_back();
             }
@@ -118,7 +145,8 @@ inline std::optional<std::string> LocationOfPhysicalPath(const std::string& path
 /// above the drive's root), a host path as the kernel reads it (PhysicalHostPath) through the volume
 /// table. nullopt when a host path lies on no drive or cannot be written as a location (a name the
 /// code page cannot hold, a backslash in a name, too long).
-inline std::optional<std::string> ArgumentToLocation(const std::string& argument) {
+inline std::optional<std::string> ArgumentToLocation(const std::string& argument,
+                                                     const std::vector<cli::DriveFolder>& drives) {
     if (cli::ClassifyArgument(argument) == cli::ArgumentKind::Location) {
         return argument;
     }
@@ -126,5 +154,12 @@ inline std::optional<std::string> ArgumentToLocation(const std::string& argument
     if (!host) {
         return std::nullopt;
     }
-    return cli::LocationOfPhysicalPath(cli::PhysicalHostPath(*host));
+    return cli::LocationOfPhysicalPath(cli::PhysicalHostPath(*host), drives);
+}
+
+inline std::optional<std::string> ArgumentToLocation(const std::string& argument) {
+    if (cli::ClassifyArgument(argument) == cli::ArgumentKind::Location) {
+        return argument;
+    }
+    return ArgumentToLocation(argument, cli::DriveFoldersNow());
 }

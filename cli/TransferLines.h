@@ -58,8 +58,9 @@ inline std::string FormatFailureLine(const char* verb, const TransferredEntry& e
 inline std::optional<std::vector<std::string>>
 ArgumentsToLocations(const char* verb, const std::vector<std::string>& args, std::string& err) {
     std::vector<std::string> locations;
+    const std::vector<cli::DriveFolder> drives = cli::DriveFoldersNow();
     for (const auto& argument : args) {
-        if (auto location = ArgumentToLocation(argument)) {
+        if (auto location = ArgumentToLocation(argument, drives)) {
             locations.push_back(std::move(*location));
         } else {
             err += "kolva-cli: cannot " + std::string(verb) + " " + ArgumentForOutput(argument) +

@@ -211,19 +211,14 @@ std::optional<std::string> FromHostPath(std::string_view hostPath) {
     if (hostPath.empty() || hostPath.front() != '/') {
         return std::nullopt;
     }
-    IVolumeService& volumes = Volumes();
-    uint32_t mask = volumes.GetLogicalDrives();
     int bestIndex = -1;
     std::string bestFolder;
-    for (int index = 0; index < 26; ++index) {
-        if (!(mask & (1u << index))) {
+    for (const VolumeEntry& volume : Volumes().GetVolumes()) {
+        if (!volume.hasMedium || volume.hostFolder.empty()) {
             continue;
         }
-        auto volume = volumes.GetVolume(index);
-        if (!volume || !volume->hasMedium || volume->hostFolder.empty()) {
-            continue;
-        }
-        std::string folder = volume->hostFolder;
+        const int index = volume.letter - 'A';
+        std::string folder = volume.hostFolder;
         while (folder.size() > 1 && folder.back() == '/') {
             folder.pop_back();
         }

@@ -25,6 +25,21 @@ int DriveIndexOf(std::string_view path) {
     return -1;
 }
 
+std::vector<VolumeEntry> IVolumeService::GetVolumes() {
+    std::vector<VolumeEntry> volumes;
+    const uint32_t mask = GetLogicalDrives();
+    for (int index = 0; index < 26; ++index) {
+        if ((mask & (uint32_t{1} << index)) == 0) {
+            continue;
+        }
+        if (std::optional<VolumeEntry> volume = GetVolume(index)) {
+            volume->letter = static_cast<char>('A' + index);
+            volumes.push_back(std::move(*volume));
+        }
+    }
+    return volumes;
+}
+
 uint32_t GetLogicalDrives() {
     return Volumes().GetLogicalDrives();
 }

@@ -48,6 +48,9 @@ public:
     virtual uint32_t GetLogicalDrives() = 0;
     /// The volume behind a letter index (0 = A .. 25 = Z); nullopt when the letter is not in use.
     virtual std::optional<VolumeEntry> GetVolume(int index) = 0;
+    /// Every letter in use with its volume, in letter order, from one look at the table: what a walk
+    /// over all letters should ask, since each question above may look at the system's table again.
+    virtual std::vector<VolumeEntry> GetVolumes();
     /// Geometry of the medium; nullopt when the drive is not ready (no medium, folder missing).
     virtual std::optional<DiskGeometry> GetDiskFreeSpace(int index) = 0;
 };

@@ -26,10 +26,9 @@ DeleteGuard::DeleteGuard() : m_home(RealPath(shell::HomeFolder())) {
     for (const MountRecord& mount : CurrentMounts()) {
         m_mountPoints.push_back(mount.mountPoint);
     }
-    for (int index = 0; index < 26; ++index) {
-        auto volume = Volumes().GetVolume(index);
-        if (volume && !volume->hostFolder.empty()) {
-            if (std::string folder = RealPath(volume->hostFolder); !folder.empty()) {
+    for (const VolumeEntry& volume : Volumes().GetVolumes()) {
+        if (!volume.hostFolder.empty()) {
+            if (std::string folder = RealPath(volume.hostFolder); !folder.empty()) {
                 m_driveFolders.push_back(std::move(folder));
             }
         }

@@ -13,8 +13,6 @@ namespace platform::host {
 
 namespace {
 
-constexpr int kDriveCount = 26;
-
 std::string DriveFolder(const VolumeEntry& volume) {
     std::string folder = volume.hostFolder;
     while (folder.size() > 1 && folder.back() == '/') {
@@ -73,20 +71,15 @@ std::shared_ptr<const std::vector<MountRecord>> MountsNow() {
 
 int DriveOfHostPath(const std::string& hostPath, const std::vector<MountRecord>& mounts) {
     const std::string real = RealPathOrNearest(hostPath);
-    IVolumeService& volumes = Volumes();
-    const uint32_t mask = volumes.GetLogicalDrives();
     std::vector<std::pair<int, std::string>> drives;
     int best = -1;
     std::string bestFolder;
-    for (int index = 0; index < kDriveCount; ++index) {
-        if ((mask & (uint32_t{1} << index)) == 0) {
+    for (const VolumeEntry& volume : Volumes().GetVolumes()) {
+        if (!volume.hasMedium || volume.hostFolder.empty()) {
             continue;
         }
-        const auto volume = volumes.GetVolume(index);
-        if (!volume || !volume->hasMedium || volume->hostFolder.empty()) {
-            continue;
-        }
-        std::string folder = DriveFolder(*volume);
+        const int index = volume.letter - 'A';
+        std::string folder = DriveFolder(volume);
         if (IsSameOrBelow(real, folder) && (best < 0 || folder.size() > bestFolder.size())) {
             best = index;
             bestFolder = folder;

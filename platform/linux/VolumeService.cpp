@@ -102,6 +102,19 @@ std::optional<VolumeEntry> VolumeService::GetVolume(int index) {
     return EntryLocked(index);
 }
 
+std::vector<VolumeEntry> VolumeService::GetVolumes() {
+    std::lock_guard lock(m_mutex);
+    RefreshLocked();
+    std::vector<VolumeEntry> volumes;
+    for (int index = 0; index < 26; ++index) {
+        if (m_slots[index]) {
+            volumes.push_back(*m_slots[index]);
+            volumes.back().letter = static_cast<char>('A' + index);
+        }
+    }
+    return volumes;
+}
+
 std::optional<DiskGeometry> VolumeService::GetDiskFreeSpace(int index) {
     std::optional<VolumeEntry> entry;
     {

@@ -31,6 +31,7 @@ public:
 
     uint32_t GetLogicalDrives() override;
     std::optional<VolumeEntry> GetVolume(int index) override;
+    std::vector<VolumeEntry> GetVolumes() override;
     std::optional<DiskGeometry> GetDiskFreeSpace(int index) override;
 
 private:

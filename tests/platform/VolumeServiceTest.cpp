@@ -120,6 +120,40 @@ TEST_F(VolumeServiceTest, MountedShareKeepsItsLetterWhenAnEarlierOneComesBack) {
     }
 }
 
+// The whole table in one answer is what the letters give one by one, the letters filled in; a change
+// of the mounts shows in it as in them.
+TEST_F(VolumeServiceTest, AllVolumesAtOnceAreTheLettersOneByOne) {
+    auto service = Make({Simulated('P', platform::DRIVE_REMOVABLE, temp.Path().string())});
+    const auto oneByOne = [&] {
+        std::vector<std::pair<char, std::string>> volumes;
+        for (int index = 0; index < 26; ++index) {
+            if (const auto volume = service->GetVolume(index)) {
+                volumes.emplace_back(static_cast<char>('A' + index), volume->hostFolder);
+            }
+        }
+        return volumes;
+    };
+    const auto atOnce = [&] {
+        std::vector<std::pair<char, std::string>> volumes;
+        for (const platform::VolumeEntry& volume : service->GetVolumes()) {
+            volumes.emplace_back(volume.letter, volume.hostFolder);
+        }
+        return volumes;
+    };
+    const std::vector<std::pair<char, std::string>> expected = {
+        {'C', "/"}, {'D', "/media/a"}, {'E', "/media/b"}, {'P', temp.Path().string()}};
+    EXPECT_EQ(atOnce(), expected);
+    EXPECT_EQ(oneByOne(), expected);
+
+    mounts.text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                  "3 1 8:33 / /media/b rw - ext4 /dev/sdc1 rw\n";
+    mounts.changed = true;
+    const std::vector<std::pair<char, std::string>> after = {
+        {'C', "/"}, {'E', "/media/b"}, {'P', temp.Path().string()}};
+    EXPECT_EQ(atOnce(), after);
+    EXPECT_EQ(oneByOne(), after);
+}
+
 TEST_F(VolumeServiceTest, UnreadableTableStillHasTheRootAsC) {
     mounts.unreadable = true;
     auto service = Make();
