@@ -9,10 +9,7 @@
 #include "bench/support/BenchSupport.h"
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,47 +17,13 @@ namespace {
 constexpr int kFiles = 2000;
 constexpr int kAlreadyTrashed = 20000;
 
-std::vector<std::string> MakeFiles(const std::filesystem::path& folder, char side) {
-    std::filesystem::create_directories(folder);
-    std::vector<std::string> paths;
-    const std::string bytes(4096, 'v');
-    for (int i = 1; i <= kFiles; ++i) {
-        const std::filesystem::path path =
-            folder / (std::string("CLIP") + side + std::to_string(10000 + i) + ".MP4");
-        std::ofstream(path, std::ios::binary) << bytes;
-        paths.push_back(path.string());
-    }
-    return paths;
-}
-
-// A trash as a user's gets: thousands of items trashed before, each with its record.
-void FillTrash(const std::filesystem::path& trash, int items) {
-    std::filesystem::create_directories(trash / "files");
-    std::filesystem::create_directories(trash / "info");
-    for (int i = 0; i < items; ++i) {
-        const std::string name = "OLD" + std::to_string(100000 + i) + ".MP4";
-        std::ofstream(trash / "files" / name, std::ios::binary) << "old";
-        std::ofstream(trash / "info" / (name + ".trashinfo"))
-            << "[Trash Info]\nPath=/home/user/Videos/" << name << "\nDeletionDate=2026-01-01T00:00:00\n";
-    }
-}
-
-void SyncFileSystem(const std::filesystem::path& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || syncfs(fd) != 0) {
-        std::perror("bench_delete_process: syncfs");
-        std::exit(1);
-    }
-    close(fd);
-}
-
 // The files made, the file system synced, then the program run on them; every file must be gone.
 bench::Cost TrashAll(const std::filesystem::path& base, const std::filesystem::path& folder, char side,
                      std::vector<std::string> arguments) {
-    for (std::string& path : MakeFiles(folder, side)) {
-        arguments.push_back(std::move(path));
+    for (const std::string& name : bench::MakeClipFiles(folder, side, kFiles)) {
+        arguments.push_back((folder / name).string());
     }
-    SyncFileSystem(base);
+    bench::SyncFileSystem(base);
     const std::optional<bench::Cost> cost = bench::MeasureProgram(arguments);
     if (!cost || !std::filesystem::is_empty(folder)) {
         std::fprintf(stderr, "bench_delete_process: %s did not trash every file\n", arguments[0].c_str());
@@ -75,14 +38,9 @@ int main(int argc, char** argv) {
     const int rounds = bench::Rounds(argc, argv, 7);
     const int alreadyTrashed = argc > 2 ? std::max(0, std::atoi(argv[2])) : kAlreadyTrashed;
     bench::TempBase base;
-    const auto home = base.Path() / "home";
-    std::filesystem::create_directories(home);
-    // Both trash into this home only, never the user's.
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    bench::MakeTrashHome(base.Path(), alreadyTrashed); // both trash into it, never into the user's
     unsetenv("KOLVA_DRIVES");
     unsetenv("KOLVA_DRIVES_ONLY");
-    FillTrash(home / ".local/share/Trash", alreadyTrashed);
 
     const bench::Comparison comparison = bench::Compare(
         rounds,

@@ -11,11 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,41 +34,12 @@ double CpuSeconds(int who) {
 
 // Wall and CPU time of `work`, whose CPU is counted for `who` (this process, or the children waited for).
 template <class Work> Run Measure(const std::filesystem::path& fileSystem, int who, Work work) {
-    const int fd = open(fileSystem.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || syncfs(fd) != 0) {
-        std::perror("bench_trash: syncfs");
-        std::exit(1);
-    }
-    close(fd);
+    bench::SyncFileSystem(fileSystem);
     Run run;
     const double cpuBefore = CpuSeconds(who);
     run.wall = bench::Seconds(work);
     run.cpu = CpuSeconds(who) - cpuBefore;
     return run;
-}
-
-std::vector<std::string> MakeFiles(const std::filesystem::path& folder, char side) {
-    std::filesystem::create_directories(folder);
-    std::vector<std::string> names;
-    const std::string bytes(4096, 'v');
-    for (int i = 1; i <= kFiles; ++i) {
-        std::string name = std::string("CLIP") + side + std::to_string(10000 + i) + ".MP4";
-        std::ofstream(folder / name, std::ios::binary) << bytes;
-        names.push_back(std::move(name));
-    }
-    return names;
-}
-
-// A trash as a user's gets: thousands of items trashed before, each with its record.
-void FillTrash(const std::filesystem::path& trash, int items) {
-    std::filesystem::create_directories(trash / "files");
-    std::filesystem::create_directories(trash / "info");
-    for (int i = 0; i < items; ++i) {
-        const std::string name = "OLD" + std::to_string(100000 + i) + ".MP4";
-        std::ofstream(trash / "files" / name, std::ios::binary) << "old";
-        std::ofstream(trash / "info" / (name + ".trashinfo"))
-            << "[Trash Info]\nPath=/home/user/Videos/" << name << "\nDeletionDate=2026-01-01T00:00:00\n";
-    }
 }
 
 struct Spread {
@@ -91,17 +59,12 @@ int main(int argc, char** argv) {
     const int rounds = bench::Rounds(argc, argv, 7);
     const int alreadyTrashed = argc > 2 ? std::max(0, std::atoi(argv[2])) : kAlreadyTrashed;
     bench::TempBase base;
-    const auto home = base.Path() / "home";
-    const auto trash = home / ".local/share/Trash";
-    std::filesystem::create_directories(home);
     // Both trash into this home only, never the user's: our trash reads XDG_DATA_HOME at every move,
     // gio inherits it, and GLib in this process reads it once, at its first look.
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    bench::MakeTrashHome(base.Path(), alreadyTrashed);
     const std::string drives = "T=fixed:" + base.Path().string();
     setenv("KOLVA_DRIVES", drives.c_str(), 1);
     setenv("KOLVA_DRIVES_ONLY", "1", 1);
-    FillTrash(trash, alreadyTrashed);
 
     std::vector<Run> ours;
     std::vector<Run> theirs;
@@ -111,11 +74,11 @@ int main(int argc, char** argv) {
         const auto oursFolder = base.Path() / "ours";
         const auto gioFolder = base.Path() / "gio";
         std::vector<std::string> locations;
-        for (const std::string& name : MakeFiles(oursFolder, 'A')) {
+        for (const std::string& name : bench::MakeClipFiles(oursFolder, 'A', kFiles)) {
             locations.push_back("T:\\ours\\" + name);
         }
         std::vector<std::string> arguments = {"gio", "trash"};
-        for (const std::string& name : MakeFiles(gioFolder, 'B')) {
+        for (const std::string& name : bench::MakeClipFiles(gioFolder, 'B', kFiles)) {
             arguments.push_back((gioFolder / name).string());
         }
         Run oursRun;

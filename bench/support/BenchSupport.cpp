@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -164,6 +165,43 @@ void PrintComparison(const char* label, const Comparison& comparison, bool withC
     if (withCpu) {
         PrintLine(label, "cpu", comparison, &Cost::cpuMs);
     }
+}
+
+std::vector<std::string> MakeClipFiles(const std::filesystem::path& folder, char side, int count) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> names;
+    const std::string bytes(4096, 'v');
+    for (int i = 1; i <= count; ++i) {
+        std::string name = std::string("CLIP") + side + std::to_string(10000 + i) + ".MP4";
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::filesystem::path MakeTrashHome(const std::filesystem::path& base, int items) {
+    const std::filesystem::path home = base / "home";
+    const std::filesystem::path trash = home / ".local/share/Trash";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    std::filesystem::create_directories(trash / "files");
+    std::filesystem::create_directories(trash / "info");
+    for (int i = 0; i < items; ++i) {
+        const std::string name = "OLD" + std::to_string(100000 + i) + ".MP4";
+        std::ofstream(trash / "files" / name, std::ios::binary) << "old";
+        std::ofstream(trash / "info" / (name + ".trashinfo"))
+            << "[Trash Info]\nPath=/home/user/Videos/" << name << "\nDeletionDate=2026-01-01T00:00:00\n";
+    }
+    return trash;
+}
+
+void SyncFileSystem(const std::filesystem::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || syncfs(fd) != 0) {
+        std::perror("syncfs");
+        std::exit(1);
+    }
+    close(fd);
 }
 
 } // namespace bench

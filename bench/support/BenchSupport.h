@@ -130,4 +130,17 @@ template <class Work> double Seconds(Work work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// For the trash benchmarks.
+
+/// `count` files of 4 KiB named CLIP<side><number>.MP4 in `folder`; their names. The same side makes
+/// the same names each time, so that a trash filled round by round has them taken already.
+std::vector<std::string> MakeClipFiles(const std::filesystem::path& folder, char side, int count);
+/// A home of the benchmark's own under `base`, made this process's HOME and XDG_DATA_HOME (and so the
+/// programs' it starts), whose trash already holds `items` items trashed before, each with its record,
+/// as a user's does. Its trash folder.
+std::filesystem::path MakeTrashHome(const std::filesystem::path& base, int items);
+/// Writes back everything of the file system holding `path`, so that a timed run does not inherit the
+/// write-back of what was made before it; ends the program when it cannot.
+void SyncFileSystem(const std::filesystem::path& path);
+
 } // namespace bench
