@@ -10,8 +10,8 @@ if [ "${1:-}" = "--test" ]; then
     # The validators check the installed desktop entry and metainfo; dpkg-dev works out the package's
     # dependencies. The real drag test runs a window manager, a mouse and a GTK receiver under Xvfb.
     # FAT images are mounted without the kernel (fusefat, mkfs.vfat, exFAT tools); gio checks the trash.
-    # The video tests make their clips with ffmpeg's generated sources.
-    KOLVA_PACKAGES+=(ffmpeg clang libclang-rt-14-dev xvfb desktop-file-utils appstream dpkg-dev
+    # The video tests make their clips with ffmpeg's generated sources. lld links the test programs.
+    KOLVA_PACKAGES+=(ffmpeg clang libclang-rt-14-dev lld xvfb desktop-file-utils appstream dpkg-dev
         openbox xdotool imagemagick python3-gi gir1.2-gtk-3.0
         fusefat dosfstools exfatprogs exfat-fuse libglib2.0-bin)
 fi
