@@ -1,4 +1,5 @@
 #include "ListWindow.h"
+#include "app/CAddressComboBoxEx.h"
 #include "app/CNavToolBar.h"
 #include "app/FolderTreePane.h"
 #include "app/Resources.h"
