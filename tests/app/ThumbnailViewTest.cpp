@@ -6,6 +6,7 @@
 #include "browser/ThumbnailPictures.h"
 #include "browser/ViewModes.h"
 #include "tests/fakes/Mp4Builder.h"
+#include "tests/fakes/Pictures.h"
 #include "tests/fakes/ScopedEnv.h"
 
 #include <QImage>
@@ -26,17 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void SavePicture(const fs::path& path, QSize size, Qt::GlobalColor color, const char* format) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    fs::create_directories(path.parent_path());
-    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), format)) << path;
-}
+using fakes::IsNear;
 
-bool IsNear(QColor actual, Qt::GlobalColor expected) {
-    const QColor want(expected);
-    return std::abs(actual.red() - want.red()) < 40 && std::abs(actual.green() - want.green()) < 40 &&
-           std::abs(actual.blue() - want.blue()) < 40;
+void SavePicture(const fs::path& path, QSize size, Qt::GlobalColor color, const char* format) {
+    fakes::Save(fakes::Filled(size, color), path, format);
 }
 
 /// Every entry below a folder with its size and time of last change, the folders' own included.

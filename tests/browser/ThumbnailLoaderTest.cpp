@@ -1,5 +1,6 @@
 #include "browser/ThumbnailLoader.h"
 
+#include "tests/fakes/Pictures.h"
 #include "tests/fakes/TempDir.h"
 
 #include <QImage>
@@ -20,23 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QImage Filled(QSize size, Qt::GlobalColor color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
-
-void Save(const QImage& image, const fs::path& path, const char* format) {
-    fs::create_directories(path.parent_path());
-    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), format)) << path;
-}
-
-// A colour as JPEG leaves it: near enough.
-bool IsNear(QColor actual, Qt::GlobalColor expected) {
-    const QColor want(expected);
-    return std::abs(actual.red() - want.red()) < 40 && std::abs(actual.green() - want.green()) < 40 &&
-           std::abs(actual.blue() - want.blue()) < 40;
-}
+using fakes::Filled;
+using fakes::IsNear;
+using fakes::Save;
 
 QColor Centre(const QImage& image) {
     return image.pixelColor(image.width() / 2, image.height() / 2);
