@@ -8,6 +8,7 @@
 #include "tests/browser/BrowserWorld.h"
 #include "tests/fakes/Mp4Builder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -219,9 +220,12 @@ TEST(FolderReadsTest, AFolderThatDoesNotAnswerHoldsUpOnlyItsOwnRead) {
         const uint64_t second = reads.Read("second");
         ASSERT_TRUE(answers.WaitFor(2));
         {
+            // Two workers may take the live reads, so either may answer first.
             std::lock_guard lock(answers.mutex);
-            EXPECT_EQ(answers.got, (std::vector<std::pair<uint64_t, std::string>>{{first, "first child"},
-                                                                                  {second, "second child"}}));
+            auto got = answers.got;
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, (std::vector<std::pair<uint64_t, std::string>>{{first, "first child"},
+                                                                          {second, "second child"}}));
         }
         EXPECT_EQ(reads.Busy(), 1);
         dead.Release();
