@@ -207,6 +207,11 @@ private:
     // left out after a weight of the same compressible lead byte; where the lead byte changes after
     // one, a byte below or above every lead byte says which way.
     void AppendAsciiRun(std::string_view run, std::string& key) const {
+        // Written through a pointer into room made once: a letter gives at most a compression byte and
+        // its key.
+        const size_t start = key.size();
+        key.resize(start + run.size() * (1 + std::tuple_size_v<decltype(Collation::LetterKey::bytes)>));
+        char* out = key.data() + start;
         unsigned char previousLead = 0; // 0: none, or one that is not compressible
         for (const char byte : run) {
             const auto c = static_cast<unsigned char>(byte);
@@ -217,14 +222,17 @@ private:
             const unsigned char lead = letter.bytes[0];
             if (lead != previousLead) {
                 if (previousLead != 0) {
-                    key.push_back(
-                        static_cast<char>(lead < previousLead ? kLowCompressionEnd : kHighCompressionEnd));
+                    *out++ =
+                        static_cast<char>(lead < previousLead ? kLowCompressionEnd : kHighCompressionEnd);
                 }
-                key.push_back(static_cast<char>(lead));
+                *out++ = static_cast<char>(lead);
                 previousLead = letter.compressible ? lead : 0;
             }
-            key.append(reinterpret_cast<const char*>(letter.bytes.data()) + 1, letter.size - 1U);
+            for (unsigned char i = 1; i < letter.size; ++i) {
+                *out++ = static_cast<char>(letter.bytes[i]);
+            }
         }
+        key.resize(static_cast<size_t>(out - key.data()));
     }
 
     // The run without its hyphens and apostrophes, so that the letters around them are weighed
