@@ -14,8 +14,7 @@ class HostFolderEnum final : public IEnumIDList {
 public:
     HostFolderEnum(DIR* dir, std::string location, ItemKind kind, uint32_t flags)
         : m_dir(dir), m_location(std::move(location)), m_kind(kind), m_flags(flags) {
-        // Drive roots end in their backslash already.
-        m_prefixBytes = m_location.size() + (JoinLocation(m_location, "").size() - m_location.size());
+        m_prefixBytes = m_location.size() + LocationSeparator(m_location).size();
     }
     ~HostFolderEnum() override { closedir(m_dir); }
     HostFolderEnum(const HostFolderEnum&) = delete;

@@ -3,6 +3,7 @@
 #include "platform/shell/Malloc.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace platform::shell {
 
@@ -31,14 +32,14 @@ HRESULT FolderBase::GetDisplayNameOf(LPCITEMIDLIST child, uint32_t, STRRET* name
         SetStrRet(name, std::string{static_cast<char>(item->byte), ':', '\\'});
         return S_OK;
     case ItemKind::Entry:
-        SetStrRet(name, JoinLocation(m_location, item->payload));
+        SetStrRetJoined(name, m_location, item->payload);
         return S_OK;
     case ItemKind::DesktopEntry:
         // The desktop folder's location is that of the folder holding its files.
         if (m_location.empty()) {
             return E_FAIL;
         }
-        SetStrRet(name, JoinLocation(m_location, item->payload));
+        SetStrRetJoined(name, m_location, item->payload);
         return S_OK;
     case ItemKind::TrashEntry:
         SetStrRet(name, item->payload.substr(0, item->payload.find('\0')));
@@ -70,6 +71,25 @@ uint32_t ItemAttributes(const ItemView& item) {
         return ((item.byte & kEntryFolder) != 0 ? SFGAO_FOLDER : 0u) | SFGAO_FILESYSTEM;
     }
     return 0;
+}
+
+void SetStrRetJoined(STRRET* name, std::string_view folder, std::string_view child) {
+    // Asked once per item of a listing: written in place, without a joined copy first.
+    const std::string_view separator = LocationSeparator(folder);
+    const size_t size = folder.size() + separator.size() + child.size();
+    if (size >= MAX_PATH) {
+        SetStrRet(name, JoinLocation(folder, child));
+        return;
+    }
+    name->uType = STRRET::STRRET_CSTR;
+    char* out = name->cStr;
+    for (const std::string_view part : {folder, separator, child}) {
+        if (!part.empty()) { // an empty part may have no bytes at all to copy from
+            std::memcpy(out, part.data(), part.size());
+            out += part.size();
+        }
+    }
+    *out = '\0';
 }
 
 void SetStrRet(STRRET* name, std::string_view ansi) {

@@ -75,5 +75,7 @@ std::string DesktopName();
 
 /// A result name for GetDisplayNameOf.
 void SetStrRet(STRRET* name, std::string_view ansi);
+/// SetStrRet of JoinLocation(folder, child).
+void SetStrRetJoined(STRRET* name, std::string_view folder, std::string_view child);
 
 } // namespace platform::shell

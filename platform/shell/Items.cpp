@@ -48,13 +48,16 @@ std::string_view ListBytes(LPCITEMIDLIST list) {
     return std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(item - start));
 }
 
-std::string JoinLocation(std::string_view folder, std::string_view name) {
-    std::string joined(folder);
+std::string_view LocationSeparator(std::string_view folder) {
     // Only a drive root ("X:\") ends in a backslash; a trail byte 0x5C elsewhere must not count.
-    if (!(folder.size() == 3 && folder[1] == ':' && folder[2] == '\\')) {
-        joined.push_back('\\');
-    }
-    joined.append(name);
+    return folder.size() == 3 && folder[1] == ':' && folder[2] == '\\' ? std::string_view() : "\\";
+}
+
+std::string JoinLocation(std::string_view folder, std::string_view name) {
+    const std::string_view separator = LocationSeparator(folder);
+    std::string joined;
+    joined.reserve(folder.size() + separator.size() + name.size());
+    joined.append(folder).append(separator).append(name);
     return joined;
 }
 

@@ -54,5 +54,7 @@ std::optional<Place> ResolvePlace(LPCITEMIDLIST list);
 
 /// `folder` + "\" + `name`, without doubling the backslash of a drive root.
 std::string JoinLocation(std::string_view folder, std::string_view name);
+/// The bytes JoinLocation puts between `folder` and a name: none after a drive root, else a backslash.
+std::string_view LocationSeparator(std::string_view folder);
 
 } // namespace platform::shell
