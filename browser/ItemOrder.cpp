@@ -31,6 +31,15 @@ bool IsAsciiLetterOrDigit(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+bool IsAscii(std::string_view text) {
+    // No early exit: names are short, and a loop without one the compiler can widen.
+    unsigned char bits = 0;
+    for (const char c : text) {
+        bits |= static_cast<unsigned char>(c);
+    }
+    return bits < 0x80;
+}
+
 // The Japanese collation, made once for the process. Keys are its sort keys at the primary
 // strength; ties are broken at the secondary strength, where accents count and case, width and kana
 // type do not. The keys of ASCII letters and digits are looked up once, so that the common all-ASCII
@@ -163,6 +172,10 @@ public:
     KeyMaker() : m_collation(Collation::Instance()) {}
 
     void Append(std::string_view text, std::string& key) {
+        if (m_collation.KnowsLetters() && IsAscii(text)) {
+            AppendAsciiText(text, key);
+            return;
+        }
         size_t pos = 0;
         while (pos < text.size()) {
             const auto c = static_cast<unsigned char>(text[pos]);
@@ -207,32 +220,60 @@ private:
     // left out after a weight of the same compressible lead byte; where the lead byte changes after
     // one, a byte below or above every lead byte says which way.
     void AppendAsciiRun(std::string_view run, std::string& key) const {
-        // Written through a pointer into room made once: a letter gives at most a compression byte and
-        // its key.
         const size_t start = key.size();
-        key.resize(start + run.size() * (1 + std::tuple_size_v<decltype(Collation::LetterKey::bytes)>));
+        key.resize(start + run.size() * kMostKeyBytesPerLetter);
         char* out = key.data() + start;
         unsigned char previousLead = 0; // 0: none, or one that is not compressible
         for (const char byte : run) {
-            const auto c = static_cast<unsigned char>(byte);
-            if (!IsAsciiLetterOrDigit(c)) {
-                continue; // passed over
-            }
-            const Collation::LetterKey& letter = m_collation.Letter(c);
-            const unsigned char lead = letter.bytes[0];
-            if (lead != previousLead) {
-                if (previousLead != 0) {
-                    *out++ =
-                        static_cast<char>(lead < previousLead ? kLowCompressionEnd : kHighCompressionEnd);
-                }
-                *out++ = static_cast<char>(lead);
-                previousLead = letter.compressible ? lead : 0;
-            }
-            for (unsigned char i = 1; i < letter.size; ++i) {
-                *out++ = static_cast<char>(letter.bytes[i]);
-            }
+            out = AppendLetter(static_cast<unsigned char>(byte), previousLead, out);
         }
         key.resize(static_cast<size_t>(out - key.data()));
+    }
+
+    // The common name, all ASCII, in one pass: each symbol as its unit, and the letters and digits of
+    // the runs between them as AppendAsciiRun writes them.
+    void AppendAsciiText(std::string_view text, std::string& key) const {
+        const size_t start = key.size();
+        key.resize(start + text.size() * kMostKeyBytesPerLetter);
+        char* out = key.data() + start;
+        unsigned char previousLead = 0;
+        for (const char byte : text) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (const uint16_t weight = m_collation.SymbolWeight(c); weight != 0) {
+                *out++ = static_cast<char>(weight >> 8);
+                *out++ = static_cast<char>(weight & 0xFF);
+                previousLead = 0; // the next letter begins a run
+                continue;
+            }
+            out = AppendLetter(c, previousLead, out);
+        }
+        key.resize(static_cast<size_t>(out - key.data()));
+    }
+
+    // Keys are written through a pointer into room made once: a letter gives at most a compression
+    // byte and its key, a symbol two bytes.
+    static constexpr size_t kMostKeyBytesPerLetter =
+        1 + std::tuple_size_v<decltype(Collation::LetterKey::bytes)>;
+
+    // Writes the key of letter or digit `c` at `out` (nothing for a byte passed over), and returns
+    // where the key goes on.
+    char* AppendLetter(unsigned char c, unsigned char& previousLead, char* out) const {
+        if (!IsAsciiLetterOrDigit(c)) {
+            return out; // passed over
+        }
+        const Collation::LetterKey& letter = m_collation.Letter(c);
+        const unsigned char lead = letter.bytes[0];
+        if (lead != previousLead) {
+            if (previousLead != 0) {
+                *out++ = static_cast<char>(lead < previousLead ? kLowCompressionEnd : kHighCompressionEnd);
+            }
+            *out++ = static_cast<char>(lead);
+            previousLead = letter.compressible ? lead : 0;
+        }
+        for (unsigned char i = 1; i < letter.size; ++i) {
+            *out++ = static_cast<char>(letter.bytes[i]);
+        }
+        return out;
     }
 
     // The run without its hyphens and apostrophes, so that the letters around them are weighed
@@ -313,10 +354,6 @@ uint64_t FromBigEndian(uint64_t value) {
         return __builtin_bswap64(value);
     }
     return value;
-}
-
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Between texts of equal keys: accents by the collation (e before é), then the text without case
