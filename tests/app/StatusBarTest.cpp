@@ -80,15 +80,21 @@ TEST_F(StatusBarTest, AFolderOfFoldersHoldsNoBytesAndADriveWithoutAnswerNoFreeSp
 }
 
 TEST_F(StatusBarTest, SelectingReadsNothingAgain) {
-    // The sizes were read once with the listing: a file removed since still counts as it was read,
-    // until the folder is listed again.
-    std::filesystem::remove(m_window.Stick().Path() / "DATA/c.bin");
+    // The sizes were read once with the listing: a file cut short since still counts as it was read,
+    // until the folder is listed again. Cut short in place, with no name changed and no file closed after
+    // writing, the folder's watch has nothing to tell (a file removed would be, and the list follow it).
+    std::filesystem::resize_file(m_window.Stick().Path() / "DATA/c.bin", 0);
     m_window.Select({"c.bin"});
     WaitForPanes();
     EXPECT_EQ(Panes().SizeText(), QStringLiteral("1.00 MB"));
     m_window.Key(Qt::Key_F5);
     WaitForPanes();
-    EXPECT_EQ(Panes().CountText(), QStringLiteral("4 個のオブジェクト"));
+    m_window.Select({"c.bin"});
+    WaitForPanes();
+    EXPECT_EQ(Panes().SizeText(), QStringLiteral("0 バイト"));
+    m_window.Select({});
+    WaitForPanes();
+    EXPECT_EQ(Panes().CountText(), QStringLiteral("5 個のオブジェクト"));
     EXPECT_EQ(
         Panes().SizeText(),
         SizeText(512 + 2048 + std::filesystem::file_size(m_window.Stick().Path() / "DATA/M4V00001.MP4")));
