@@ -4,9 +4,11 @@
 // line or a tab-separated field apart. The terminal speaks the locale's encoding, which is the ANSI
 // code page: location strings, titles and arguments go out as they are, host names are converted.
 
+#include "platform/ByteWords.h"
 #include "platform/CodePage.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,15 @@ constexpr std::array<unsigned char, 256> kEscapedFor = [] {
 // most names have no such byte at all.
 inline void AppendEscaped(std::string& out, std::string_view text, bool backslashes, bool beyondAscii) {
     const unsigned char escaped = 0x80 | (backslashes ? 1 : 0) | (beyondAscii ? 2 : 0);
+    // A long name is looked over a word at a time first: most have nothing to escape.
+    if (text.size() >= sizeof(uint64_t) && platform::words::NoWordHits(text, [&](uint64_t word) {
+            using namespace platform::words;
+            return HasByteBelow(word, 0x20) || HasByte(word, 0x7F) || (backslashes && HasByte(word, '\\')) ||
+                   (beyondAscii && HasHighByte(word));
+        })) {
+        out.append(text);
+        return;
+    }
     size_t run = 0;
     for (size_t pos = 0; pos < text.size(); ++pos) {
         const auto byte = static_cast<unsigned char>(text[pos]);

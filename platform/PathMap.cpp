@@ -1,5 +1,6 @@
 #include "platform/PathMap.h"
 
+#include "platform/ByteWords.h"
 #include "platform/CodePage.h"
 #include "platform/Volumes.h"
 #include "platform/linux/FolderIndex.h"
@@ -264,11 +265,31 @@ std::optional<std::string> FromHostPath(std::string_view hostPath) {
 std::optional<std::string> HostNameToAnsi(std::string_view hostName) {
     // Control characters (a newline, BEL, ESC) cannot be in a Windows name, and a newline would draw
     // a name as two lines.
-    const bool unfit = std::any_of(hostName.begin(), hostName.end(), [](char c) {
-        return c == '\\' || c == '/' || static_cast<unsigned char>(c) < 0x20;
-    });
-    if (hostName.empty() || unfit) {
-        return std::nullopt;
+    bool beyondAscii = false;
+    if (hostName.size() >= sizeof(uint64_t)) {
+        // A listing asks once per name: most are long enough to be looked over a word at a time.
+        const bool fit = words::NoWordHits(hostName, [&](uint64_t word) {
+            beyondAscii = beyondAscii || words::HasHighByte(word);
+            return words::HasByteBelow(word, 0x20) || words::HasByte(word, '\\') || words::HasByte(word, '/');
+        });
+        if (!fit) {
+            return std::nullopt;
+        }
+    } else {
+        if (hostName.empty()) {
+            return std::nullopt;
+        }
+        for (const char c : hostName) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte == '\\' || byte == '/' || byte < 0x20) {
+                return std::nullopt;
+            }
+            beyondAscii = beyondAscii || byte >= 0x80;
+        }
+    }
+    // Printable ASCII is the same in both code pages: the common name needs no conversion.
+    if (!beyondAscii) {
+        return std::string(hostName);
     }
     return HostToAnsi(hostName);
 }

@@ -32,4 +32,41 @@ TEST(TerminalText, EscapesExactlyTheBytesEachFunctionNames) {
     EXPECT_EQ(cli::detail::EscapeBytes("a\xe9\\\x7f", true, true), "a\\351\\134\\177");
 }
 
+// Long texts are looked over eight bytes at a time: a byte that needs escaping is found in every place
+// of a word and after it, with every choice of what else is escaped.
+TEST(TerminalText, EveryPlaceOfALongTextIsLookedAt) {
+    const auto byteByByte = [](std::string_view text, bool backslashes, bool beyondAscii) {
+        std::string out;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            const bool escape =
+                byte < 0x20 || byte == 0x7F || (backslashes && byte == '\\') || (beyondAscii && byte >= 0x80);
+            if (escape) {
+                out += '\\';
+                out += static_cast<char>('0' + (byte >> 6));
+                out += static_cast<char>('0' + ((byte >> 3) & 7));
+                out += static_cast<char>('0' + (byte & 7));
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    };
+    // Bytes next to the ones looked for: 0x1F and 0x20, 0x7E to 0x80, 0x5B to 0x5D, 0xFF.
+    for (const unsigned char special : {0x00, 0x1F, 0x20, 0x5B, 0x5C, 0x5D, 0x7E, 0x7F, 0x80, 0xE3, 0xFF}) {
+        for (size_t place = 0; place < 19; ++place) {
+            std::string text(19, 'a');
+            text[place] = static_cast<char>(special);
+            for (const bool backslashes : {false, true}) {
+                for (const bool beyondAscii : {false, true}) {
+                    EXPECT_EQ(cli::detail::EscapeBytes(text, backslashes, beyondAscii),
+                              byteByByte(text, backslashes, beyondAscii))
+                        << "byte " << int{special} << " at " << place << ", backslashes " << backslashes
+                        << ", beyond ASCII " << beyondAscii;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

@@ -173,4 +173,38 @@ TEST_F(PathMapTest, HostNamesToAnsi) {
     EXPECT_EQ(platform::HostNameToAnsi(std::string("a\0b", 3)), std::nullopt);
 }
 
+// A name of printable ASCII is taken as it is, without a conversion: it must be what the code page's
+// own conversion makes of it, in either code page.
+TEST_F(PathMapTest, AsciiNamesAreWhatTheCodePageMakesOfThem) {
+    std::string everyByte;
+    for (char c = 0x20; c < 0x7f; ++c) {
+        if (c != '\\' && c != '/') {
+            everyByte += c;
+        }
+    }
+    // Names are looked over eight bytes at a time: a byte that refuses a name, or makes it need the
+    // conversion, counts in every place of a word and of the last, overlapping one.
+    for (const char special : {'\\', '/', '\n', '\x1f', '\x7f', '\xff', '\x80'}) {
+        for (const size_t length : {size_t{7}, size_t{8}, size_t{13}, size_t{16}}) {
+            for (size_t place = 0; place < length; ++place) {
+                std::string name(length, 'a');
+                name[place] = special;
+                const bool unfit =
+                    special == '\\' || special == '/' || static_cast<unsigned char>(special) < 0x20;
+                EXPECT_EQ(platform::HostNameToAnsi(name), unfit ? std::nullopt : platform::HostToAnsi(name))
+                    << "byte " << int{static_cast<unsigned char>(special)} << " at " << place << " of "
+                    << length;
+            }
+        }
+    }
+    for (const unsigned codePage : {platform::kCodePageUtf8, platform::kCodePageShiftJis}) {
+        const platform::ScopedCodePage scoped(codePage);
+        for (const std::string& name : {everyByte, std::string("~"), std::string("M4V00001.MP4")}) {
+            EXPECT_EQ(platform::HostNameToAnsi(name), platform::HostToAnsi(name))
+                << name << " in " << codePage;
+            EXPECT_EQ(platform::HostNameToAnsi(name), name) << name << " in " << codePage;
+        }
+    }
+}
+
 } // namespace
