@@ -204,7 +204,7 @@ public:
             }
             const std::string_view run = text.substr(start, pos - start);
             if (ascii && m_collation.KnowsLetters()) {
-                AppendAsciiRun(run, key);
+                AppendAsciiText(run, key);
             } else {
                 AppendRun(passedOver ? WithoutPassedOver(run) : run, key);
             }
@@ -216,22 +216,10 @@ private:
     static constexpr unsigned char kLowCompressionEnd = 0x03;
     static constexpr unsigned char kHighCompressionEnd = 0xFF;
 
-    // Writes the key the collation would write for letters and digits: the lead byte of a weight is
-    // left out after a weight of the same compressible lead byte; where the lead byte changes after
-    // one, a byte below or above every lead byte says which way.
-    void AppendAsciiRun(std::string_view run, std::string& key) const {
-        const size_t start = key.size();
-        key.resize(start + run.size() * kMostKeyBytesPerLetter);
-        char* out = key.data() + start;
-        unsigned char previousLead = 0; // 0: none, or one that is not compressible
-        for (const char byte : run) {
-            out = AppendLetter(static_cast<unsigned char>(byte), previousLead, out);
-        }
-        key.resize(static_cast<size_t>(out - key.data()));
-    }
-
-    // The common name, all ASCII, in one pass: each symbol as its unit, and the letters and digits of
-    // the runs between them as AppendAsciiRun writes them.
+    // ASCII text in one pass: each symbol as its unit, and the letters and digits between them as the
+    // collation would write them: the lead byte of a weight is left out after a weight of the same
+    // compressible lead byte; where the lead byte changes after one, a byte below or above every lead
+    // byte says which way. A run between symbols is such a text too.
     void AppendAsciiText(std::string_view text, std::string& key) const {
         const size_t start = key.size();
         key.resize(start + text.size() * kMostKeyBytesPerLetter);
