@@ -3,6 +3,7 @@
 #include "browser/ItemOrder.h"
 #include "platform/CodePage.h"
 #include "platform/PathMap.h"
+#include "platform/Utf8.h"
 #include "platform/Volumes.h"
 #include "psp/PathHelpers.h"
 
@@ -14,10 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-bool IsAsciiText(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // The rank of each row's text in the list's own order.
 std::vector<size_t> NameRanks(const std::vector<ListRow>& rows) {
@@ -53,7 +50,7 @@ std::string ItemTypeName(const ListItemData& item) {
         return platform::Ansi("ファイル");
     }
     std::string extension(last.substr(dot + 1));
-    if (IsAsciiText(extension)) {
+    if (platform::utf8::IsAscii(extension)) {
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     }

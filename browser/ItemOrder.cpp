@@ -31,15 +31,6 @@ bool IsAsciiLetterOrDigit(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool IsAscii(std::string_view text) {
-    // No early exit: names are short, and a loop without one the compiler can widen.
-    unsigned char bits = 0;
-    for (const char c : text) {
-        bits |= static_cast<unsigned char>(c);
-    }
-    return bits < 0x80;
-}
-
 // The Japanese collation, made once for the process. Keys are its sort keys at the primary
 // strength; ties are broken at the secondary strength, where accents count and case, width and kana
 // type do not. The keys of ASCII letters and digits are looked up once, so that the common all-ASCII
@@ -172,7 +163,7 @@ public:
     KeyMaker() : m_collation(Collation::Instance()) {}
 
     void Append(std::string_view text, std::string& key) {
-        if (m_collation.KnowsLetters() && IsAscii(text)) {
+        if (m_collation.KnowsLetters() && platform::utf8::IsAscii(text)) {
             AppendAsciiText(text, key);
             return;
         }
@@ -350,7 +341,7 @@ bool TieLess(std::string_view a, std::string_view b) {
     // ASCII texts of equal keys differ in case and passed-over characters only, where the collation
     // at this strength sees no difference.
     const UCollator* collator = Collation::Instance().Collator();
-    if (collator != nullptr && !(IsAscii(a) && IsAscii(b))) {
+    if (collator != nullptr && !(platform::utf8::IsAscii(a) && platform::utf8::IsAscii(b))) {
         const std::optional<std::u16string> wideA = ComparedText(a);
         const std::optional<std::u16string> wideB = ComparedText(b);
         if (wideA && wideB) {

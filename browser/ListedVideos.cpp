@@ -3,6 +3,7 @@
 #include "browser/FolderListing.h"
 #include "platform/CodePage.h"
 #include "platform/PathMap.h"
+#include "platform/Utf8.h"
 #include "platform/linux/FolderIndex.h"
 #include "psp/PathHelpers.h"
 #include "psp/VideoTitle.h"
@@ -17,14 +18,10 @@ namespace {
 
 std::atomic<uint64_t> g_titleReads{0};
 
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The name folded, appended to `key`. An ASCII name, the common one, is folded here; a listing makes
 // a key for every video and thumbnail.
 void AppendFolded(std::string_view name, std::string_view extension, std::string& key) {
-    if (IsAscii(name) && IsAscii(extension)) {
+    if (platform::utf8::IsAscii(name) && platform::utf8::IsAscii(extension)) {
         for (const std::string_view part : {name, extension}) {
             for (const char c : part) {
                 key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;

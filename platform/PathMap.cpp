@@ -2,6 +2,7 @@
 
 #include "platform/ByteWords.h"
 #include "platform/CodePage.h"
+#include "platform/Utf8.h"
 #include "platform/Volumes.h"
 #include "platform/linux/FolderIndex.h"
 #include "platform/linux/ResolvedPath.h"
@@ -112,7 +113,7 @@ std::optional<std::string> HostPathAsWritten(std::string_view location) {
     // ASCII reads the same in every code page and in UTF-8.
     std::string_view rest = location.substr(2);
     std::optional<std::string> converted;
-    if (!std::all_of(rest.begin(), rest.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (!utf8::IsAscii(rest)) {
         converted = AnsiToHost(rest);
         if (!converted) {
             return std::nullopt;
