@@ -2,6 +2,7 @@
 #include "platform/shell/Items.h"
 #include "platform/shell/Malloc.h"
 #include "tests/fakes/ScopedEnv.h"
+#include "tests/fakes/TempDir.h"
 #include "tests/platform/FileOperationWorld.h"
 
 #include <algorithm>
@@ -23,25 +24,9 @@ using platform::EntryOutcome;
 // GLib reads HOME and XDG_DATA_HOME once per process, at its first look. Every trash test of a process
 // therefore shares one home of its own, made before that first look; ctest runs each test alone anyway.
 const std::filesystem::path& TrashHome() {
-    // Removed when the static goes at exit: a handler registered while it was being made would run after
-    // its destruction and remove nothing.
-    struct Home {
-        Home() {
-            std::string pattern =
-                (std::filesystem::temp_directory_path() / "kolva-trash-home-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) {
-                throw std::runtime_error("mkdtemp failed");
-            }
-            path = pattern;
-        }
-        ~Home() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::filesystem::path path;
-    };
-    static const Home home;
-    return home.path;
+    // Removed as the static goes at exit.
+    static const fakes::TempDir home;
+    return home.Path();
 }
 
 std::vector<std::string> Lines(const std::filesystem::path& path) {
